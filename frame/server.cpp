@@ -78,34 +78,42 @@ std::string clsidKey(const ClassIdentity& c) { return "CLSID\\" + c.clsid.toStri
 std::string interfaceKey(const com::Guid& iid) { return "Interface\\" + iid.toString(); }
 std::string typeLibKey(const LibraryInfo& library) { return "TypeLib\\" + library.libid.toString(); }
 
-void writeString(const std::string& key, const std::string& name, const std::string& value) {
-    registry::writeValue(Hive::ClassesRoot, key, name, Value::ofString(value));
-}
+// The class records of one library, collected and then written in one locked, atomic write.
+class Records {
+public:
+    void writeString(const std::string& key, const std::string& name, const std::string& value) {
+        batch_.writeValue(key, name, Value::ofString(value));
+    }
+    void apply() const { registry::apply(Hive::ClassesRoot, batch_); }
 
-void registerInterface(const LibraryInfo& library, const com::Guid& iid, const std::string& name) {
+private:
+    registry::Batch batch_;
+};
+
+void registerInterface(Records& records, const LibraryInfo& library, const com::Guid& iid, const std::string& name) {
     std::string key = interfaceKey(iid);
-    writeString(key, "", name);
-    writeString(key + "\\ProxyStubClsid32", "", kDispatchProxy);
-    writeString(key + "\\TypeLib", "", library.libid.toString());
-    writeString(key + "\\TypeLib", "Version", library.version);
+    records.writeString(key, "", name);
+    records.writeString(key + "\\ProxyStubClsid32", "", kDispatchProxy);
+    records.writeString(key + "\\TypeLib", "", library.libid.toString());
+    records.writeString(key + "\\TypeLib", "Version", library.version);
 }
 
-void registerClass(const LibraryInfo& library, const ClassIdentity& c, const std::string& path) {
-    registerInterface(library, c.iid, "_" + c.name);
-    for (const com::Guid& iid : c.earlierIids) registerInterface(library, iid, "_" + c.name);
-    if (c.eventIid) registerInterface(library, *c.eventIid, "__" + c.name);
-    for (const com::Guid& iid : c.earlierEventIids) registerInterface(library, iid, "__" + c.name);
+void registerClass(Records& records, const LibraryInfo& library, const ClassIdentity& c, const std::string& path) {
+    registerInterface(records, library, c.iid, "_" + c.name);
+    for (const com::Guid& iid : c.earlierIids) registerInterface(records, library, iid, "_" + c.name);
+    if (c.eventIid) registerInterface(records, library, *c.eventIid, "__" + c.name);
+    for (const com::Guid& iid : c.earlierEventIids) registerInterface(records, library, iid, "__" + c.name);
     if (!c.creatable) return;
     std::string progId = library.progId(c);
     std::string key = clsidKey(c);
-    writeString(key, "", progId);
-    writeString(key + "\\InprocServer32", "", path);
-    writeString(key + "\\InprocServer32", "ThreadingModel", "Apartment");
-    writeString(key + "\\ProgID", "", progId);
-    writeString(key + "\\VERSION", "", library.version);
-    writeString(key + "\\TypeLib", "", library.libid.toString());
-    writeString(progId, "", progId);
-    writeString(progId + "\\CLSID", "", c.clsid.toString());
+    records.writeString(key, "", progId);
+    records.writeString(key + "\\InprocServer32", "", path);
+    records.writeString(key + "\\InprocServer32", "ThreadingModel", "Apartment");
+    records.writeString(key + "\\ProgID", "", progId);
+    records.writeString(key + "\\VERSION", "", library.version);
+    records.writeString(key + "\\TypeLib", "", library.libid.toString());
+    records.writeString(progId, "", progId);
+    records.writeString(progId + "\\CLSID", "", c.clsid.toString());
 }
 
 }  // namespace
@@ -127,12 +135,14 @@ size_t serverLocks() { return gLocks; }
 
 com::HResult registerServer(const LibraryInfo& library, const std::string& libraryPath) {
     try {
-        for (const ClassIdentity& c : *library.classes) registerClass(library, c, libraryPath);
+        Records records;
+        for (const ClassIdentity& c : *library.classes) registerClass(records, library, c, libraryPath);
         std::string key = typeLibKey(library) + "\\" + library.version;
-        writeString(key, "", library.help);
-        writeString(key + "\\0\\linux64", "", libraryPath);
-        writeString(key + "\\FLAGS", "", "0");
-        writeString(key + "\\HELPDIR", "", std::filesystem::path(libraryPath).parent_path().string());
+        records.writeString(key, "", library.help);
+        records.writeString(key + "\\0\\linux64", "", libraryPath);
+        records.writeString(key + "\\FLAGS", "", "0");
+        records.writeString(key + "\\HELPDIR", "", std::filesystem::path(libraryPath).parent_path().string());
+        records.apply();
         return com::kOk;
     } catch (...) {
         return com::kRegistryWriteFailed;
@@ -141,16 +151,18 @@ com::HResult registerServer(const LibraryInfo& library, const std::string& libra
 
 com::HResult unregisterServer(const LibraryInfo& library) {
     try {
+        registry::Batch batch;
         for (const ClassIdentity& c : *library.classes) {
-            registry::deleteKey(Hive::ClassesRoot, interfaceKey(c.iid));
-            for (const com::Guid& iid : c.earlierIids) registry::deleteKey(Hive::ClassesRoot, interfaceKey(iid));
-            if (c.eventIid) registry::deleteKey(Hive::ClassesRoot, interfaceKey(*c.eventIid));
-            for (const com::Guid& iid : c.earlierEventIids) registry::deleteKey(Hive::ClassesRoot, interfaceKey(iid));
+            batch.deleteKey(interfaceKey(c.iid));
+            for (const com::Guid& iid : c.earlierIids) batch.deleteKey(interfaceKey(iid));
+            if (c.eventIid) batch.deleteKey(interfaceKey(*c.eventIid));
+            for (const com::Guid& iid : c.earlierEventIids) batch.deleteKey(interfaceKey(iid));
             if (!c.creatable) continue;
-            registry::deleteKey(Hive::ClassesRoot, clsidKey(c));
-            registry::deleteKey(Hive::ClassesRoot, library.progId(c));
+            batch.deleteKey(clsidKey(c));
+            batch.deleteKey(library.progId(c));
         }
-        registry::deleteKey(Hive::ClassesRoot, typeLibKey(library));
+        batch.deleteKey(typeLibKey(library));
+        registry::apply(Hive::ClassesRoot, batch);
         return com::kOk;
     } catch (...) {
         return com::kRegistryWriteFailed;

@@ -11,8 +11,8 @@
 #include "frame/error.hpp"
 #include "imaging/dib_section.hpp"
 #include "imaging/imaging_messages.hpp"
-#include "platform/system/atomic_file.hpp"
-#include "platform/system/file_ops.hpp"
+#include "platform/os/atomic_replace.hpp"
+#include "platform/os/whole_file.hpp"
 
 namespace zorbel::imaging {
 
@@ -53,15 +53,17 @@ bool loadJpeg(DIBSection& target, const std::string& fileName) {
         showMessage("Failed to initialise the IJL library: " + std::to_string(-1), MessageIcon::Warning);
         return false;
     }
-    std::optional<std::vector<uint8_t>> bytes = system::readWholeFile(fileName, kMaxJpegFileBytes);
+    const os::WholeFile file = os::readWholeFile(fileName, kMaxJpegFileBytes);
+    const std::vector<uint8_t>& bytes = file.bytes;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (!bytes || tjDecompressHeader3(tj.get(), bytes->data(), static_cast<unsigned long>(bytes->size()), &width,
+    if (!file.read() || bytes.empty() ||
+        tjDecompressHeader3(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
                                       &height, &subsampling, &colorspace) != 0)
         return warn("Failed to read JPG");
     if (!target.Create(width, height)) return false;
     int pitch = target.BytesPerScanLine();
     int flags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING;
-    if (tjDecompress2(tj.get(), bytes->data(), static_cast<unsigned long>(bytes->size()), target.bits(), width, pitch,
+    if (tjDecompress2(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), target.bits(), width, pitch,
                       height, TJPF_BGR, flags) != 0)
         return warn("Cannot read Image Data from file.");
     return true;
@@ -109,8 +111,8 @@ bool saveJpeg(DIBSection& source, const std::string& fileName, int32_t quality) 
                     TJPF_BGR, &encoder.output.data, &size, TJSAMP_420, quality,
                     TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC) != 0)
         raiseJpegError("Failed to save to JPG ", lastErrorCode(encoder.handle.get()));
-    system::replaceFileKeepingStamps(fileName,
-                                     std::string_view(reinterpret_cast<const char*>(encoder.output.data), size));
+    os::replaceFile(fileName, std::string_view(reinterpret_cast<const char*>(encoder.output.data), size),
+                    {.keepStamps = true});
     return true;
 }
 

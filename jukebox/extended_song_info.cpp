@@ -57,32 +57,29 @@ bool ExtendedSongInfo::ReadInfo(std::string fileName, int32_t fileFormat) {
 // Loads the module only to read its records; nothing is played. The shared sound system is
 // held for the read, so a module already playing keeps it running.
 bool ExtendedSongInfo::readModuleInfo(const std::string& fileName) {
-    if (!playback::MidasAcquire()) return false;
+    playback::MidasHold soundSystem;
+    if (!soundSystem) return false;
     modules::ModuleSystem& system = modules::ModuleSystem::forThisThread();
-    bool result = false;
-    if (modules::ModuleHandle module = system.loadModule(fileName)) {
-        modules::ModuleInfo info;
-        uint32_t instruments = 0;
-        if (system.getModuleInfo(module, info)) {
-            result = true;
-            channels_ = static_cast<int32_t>(info.numChannels);
-            length_ = static_cast<int32_t>(info.songLength);
-            patterns_ = static_cast<int32_t>(info.numPatterns);
-            title_ = text::rtrim(system::nulCut(modules::nameText(info.songName)));
-            instruments = info.numInstruments;
-        }
-        Ref<Collection> names = makeCollection();
-        for (uint32_t number = 1; number <= instruments; ++number) {
-            modules::InstrumentInfo instrument;
-            if (!system.getInstrumentInfo(module, number, instrument)) continue;
-            // The whole 32-character field, as stored.
-            names->items().add(Variant(modules::nameText(instrument.name)));
-        }
-        Samples = toVariant(names).toObject();
-        system.freeModule(module);
+    const modules::ScopedModule module(system, fileName);
+    if (!module) return false;
+    modules::ModuleInfo info;
+    if (!system.getModuleInfo(module.get(), info)) {
+        Samples = toVariant(makeCollection()).toObject();
+        return false;
     }
-    playback::MidasRelease();
-    return result;
+    channels_ = static_cast<int32_t>(info.numChannels);
+    length_ = static_cast<int32_t>(info.songLength);
+    patterns_ = static_cast<int32_t>(info.numPatterns);
+    title_ = text::rtrim(system::nulCut(modules::nameText(info.songName)));
+    Ref<Collection> names = makeCollection();
+    for (uint32_t number = 1; number <= info.numInstruments; ++number) {
+        modules::InstrumentInfo instrument;
+        if (!system.getInstrumentInfo(module.get(), number, instrument)) continue;
+        // The whole 32-character field, as stored.
+        names->items().add(Variant(modules::nameText(instrument.name)));
+    }
+    Samples = toVariant(names).toObject();
+    return true;
 }
 
 bool ExtendedSongInfo::SaveInfo(std::string fileName, int32_t fileFormat) {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "frame/text.hpp"
-#include "platform/system/unique_fd.hpp"
+#include "platform/os/unique_fd.hpp"
 
 namespace zorbel::jukebox {
 
@@ -56,10 +56,10 @@ bool writeExactly(int fd, const void* buffer, size_t size, off_t offset) {
 }
 
 // Opens a regular file; directories, devices and the like count as unreadable.
-system::UniqueFd openRegular(const std::string& path, int flags, off_t& length) {
-    system::UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+os::UniqueFd openRegular(const std::string& path, int flags, off_t& length) {
+    os::UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info {};
-    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return system::UniqueFd();
+    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return os::UniqueFd();
     length = info.st_size;
     return fd;
 }
@@ -90,7 +90,7 @@ std::string formatFields(const Id3v1Fields& fields) {
 
 std::optional<Id3v1Fields> readTag(const std::string& path) {
     off_t length = 0;
-    system::UniqueFd fd = openRegular(path, O_RDONLY, length);
+    os::UniqueFd fd = openRegular(path, O_RDONLY, length);
     if (!fd || length < static_cast<off_t>(kTagSize)) return std::nullopt;
     char tag[kTagSize];
     if (!readExactly(fd.get(), tag, kTagSize, length - static_cast<off_t>(kTagSize))) return std::nullopt;
@@ -101,7 +101,7 @@ std::optional<Id3v1Fields> readTag(const std::string& path) {
 bool writeTag(const std::string& path, const Id3v1Fields& fields) {
     std::string block = formatFields(fields);
     off_t length = 0;
-    system::UniqueFd fd = openRegular(path, O_RDWR, length);
+    os::UniqueFd fd = openRegular(path, O_RDWR, length);
     if (!fd) return false;
     char marker[sizeof kMarker] = {};
     bool hasTag = length >= static_cast<off_t>(kTagSize) &&

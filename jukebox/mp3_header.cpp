@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/system/unique_fd.hpp"
+#include "platform/os/unique_fd.hpp"
 
 namespace zorbel::jukebox {
 
@@ -95,7 +95,7 @@ bool analyseMp3(const uint8_t (&scan)[kMp3ScanSize], uint64_t fileLength, Mp3Inf
 }
 
 bool analyseMp3File(const std::string& path, Mp3Info& info) {
-    system::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    os::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
     if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     uint8_t scan[kMp3ScanSize];

@@ -5,7 +5,7 @@
 #include "frame/zorbel_classes.hpp"
 #include "jukebox/extended_song_info.hpp"
 #include "jukebox/playlist_file.hpp"
-#include "platform/system/atomic_file.hpp"
+#include "platform/os/atomic_replace.hpp"
 #include "platform/system/file_ops.hpp"
 #include "platform/system/find_files.hpp"
 #include "platform/system/paths.hpp"
@@ -93,7 +93,7 @@ bool Playlist::LoadPlaylist(std::string fileName, bool addToList) {
 void Playlist::SavePlaylist(bool updateSongs) {
     if (fileName_.empty()) throw Error::runtime(err::kPathFileAccessError);
     if (!entries_) throw Error::runtime(err::kObjectNotSet);
-    system::replaceFileAtomically(fileName_, formatPlaylist(textsOf(*entries_)));
+    os::replaceFile(fileName_, formatPlaylist(textsOf(*entries_)));
     if (updateSongs) buildSongList();
 }
 
@@ -107,7 +107,7 @@ void Playlist::SaveFinalPlaylist(std::string outputFile, std::string separatorFi
         lines.push_back(std::move(song));
         if (!separatorFile.empty()) lines.push_back(separatorFile);
     }
-    system::replaceFileAtomically(outputFile, formatPlaylist(lines));
+    os::replaceFile(outputFile, formatPlaylist(lines));
 }
 
 std::string Playlist::LastPlaylist() {

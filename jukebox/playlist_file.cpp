@@ -7,7 +7,7 @@
 
 #include "frame/error.hpp"
 #include "frame/text.hpp"
-#include "platform/system/unique_fd.hpp"
+#include "platform/os/unique_fd.hpp"
 
 namespace zorbel::jukebox {
 
@@ -49,7 +49,7 @@ std::vector<std::string> parsePlaylist(std::string_view bytes) {
 }
 
 std::vector<std::string> readPlaylistFile(const std::filesystem::path& file) {
-    system::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    os::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd) throw fileError(errno);
     PlaylistParser parser;
     char buffer[64 * 1024];

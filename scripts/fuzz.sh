@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan and UBSan) into build-fuzz and runs each one
-# for a while from an empty corpus. Usage: scripts/fuzz.sh [seconds per target, default 60]
+# for a while, from the target's seed corpus where a script of the project makes one.
+# Usage: scripts/fuzz.sh [seconds per target, default 60]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
@@ -8,6 +9,8 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$here/build-fuzz" -DZORBEL_BUILD_FUZZ=
   -DZORBEL_BUILD_PYTHON=OFF -DZORBEL_SANITIZE=ON >/dev/null
 targets=$(cmake --build "$here/build-fuzz" --target help | sed -n 's/^\.\.\. \(fuzz_[a-z_]*\).*/\1/p')
 cmake --build "$here/build-fuzz" -j "$(nproc)" --target $targets
+seeds="$here/build-fuzz/seeds"
+bash "$here/scripts/registry-fuzz-seeds.sh" "$seeds"
 for target in $targets; do
   corpus=$(mktemp -d)
   echo "fuzz: $target for ${seconds}s"
@@ -15,7 +18,7 @@ for target in $targets; do
   log=$(mktemp)
   status=0
   "$binary" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=$?
+    -print_final_stats=1 "$corpus" $([[ -d "$seeds/$target" ]] && echo "$seeds/$target") >"$log" 2>&1 || status=$?
   grep -E '^(stat::number_of_executed_units|SUMMARY)' "$log" || true
   [[ $status -eq 0 ]] || tail -n 40 "$log"
   rm -f "$log"

@@ -1,7 +1,6 @@
 // zorbel-reg: reads and changes the registry hives from the command line, with the syntax of
 // the classic `reg` command (add, query, delete, export, import).
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,9 @@
 #include <vector>
 
 #include "frame/error.hpp"
+#include "platform/os/atomic_replace.hpp"
+#include "platform/os/file_failure.hpp"
+#include "platform/os/whole_file.hpp"
 #include "platform/registry/hive_file.hpp"
 #include "platform/registry/reg_file.hpp"
 #include "platform/registry/registry.hpp"
@@ -407,38 +409,26 @@ int commandExport(const std::vector<std::string>& args) {
         !confirm("File " + file + " already exists. Overwrite (Yes/No)?")) {
         throw cancelled();
     }
-    detail::writeFileAtomically(file, text);
+    zorbel::os::replaceFile(file, text, {.errorSource = detail::kErrorSource});
     std::cout << kDone << "\n";
     return 0;
 }
 
-std::string readWholeFile(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw detail::fileFailure(errno, file);
-    std::string bytes;
-    char buffer[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            throw detail::fileFailure(error, file);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
-        if (bytes.size() > detail::kMaxHiveBytes) {
-            ::close(fd);
-            throw Failure{"The file '" + file + "' is too large to import."};
-        }
+std::string readRegFile(const std::string& file) {
+    const zorbel::os::WholeFile content = zorbel::os::readWholeFile(file, detail::kMaxHiveBytes);
+    switch (content.status) {
+        case zorbel::os::WholeFile::Status::Read: return std::string(content.text());
+        case zorbel::os::WholeFile::Status::TooLarge: throw Failure{"The file '" + file + "' is too large to import."};
+        case zorbel::os::WholeFile::Status::NotRegularFile: throw zorbel::os::fileFailure(EISDIR, file, detail::kErrorSource);
+        case zorbel::os::WholeFile::Status::Missing:
+        case zorbel::os::WholeFile::Status::Failed: break;
     }
-    ::close(fd);
-    return bytes;
+    throw zorbel::os::fileFailure(content.error, file, detail::kErrorSource);
 }
 
 int commandImport(const std::vector<std::string>& args) {
     if (args.size() != 3) throw syntaxError();
-    const std::string bytes = readWholeFile(args[2]);
+    const std::string bytes = readRegFile(args[2]);
     detail::applyRegChanges(detail::parseRegFile(bytes, args[2]));
     std::cout << kDone << "\n";
     return 0;

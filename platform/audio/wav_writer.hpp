@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/system/unique_fd.hpp"
+#include "platform/os/unique_fd.hpp"
 
 namespace zorbel::audio {
 
@@ -25,7 +25,7 @@ public:
 private:
     bool writeSizes();
 
-    system::UniqueFd fd_;
+    os::UniqueFd fd_;
     int channels_;
     uint64_t frames_ = 0;
 };

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/system/file_ops.hpp"
+#include "platform/os/whole_file.hpp"
 
 namespace zorbel::modules {
 
@@ -24,9 +24,9 @@ uint32_t count(int32_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0; }
 }  // namespace
 
 std::shared_ptr<LoadedModule> LoadedModule::load(const std::string& path) {
-    std::optional<std::vector<uint8_t>> bytes = system::readWholeFile(path, kMaxModuleBytes);
-    if (!bytes) return nullptr;
-    return fromBytes(bytes->data(), bytes->size());
+    const os::WholeFile file = os::readWholeFile(path, kMaxModuleBytes);
+    if (!file.read()) return nullptr;
+    return fromBytes(file.bytes.data(), file.bytes.size());
 }
 
 std::shared_ptr<LoadedModule> LoadedModule::fromBytes(const void* bytes, size_t size) {

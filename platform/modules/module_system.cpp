@@ -6,8 +6,8 @@
 #include "platform/audio/engine.hpp"
 #include "platform/audio/stream.hpp"
 #include "platform/modules/loaded_module.hpp"
-#include "platform/system/atomic_file.hpp"
-#include "platform/system/file_ops.hpp"
+#include "platform/os/atomic_replace.hpp"
+#include "platform/os/whole_file.hpp"
 
 namespace zorbel::modules {
 
@@ -74,12 +74,12 @@ bool ModuleSystem::close() {
 }
 
 bool ModuleSystem::loadConfig(const std::string& path) {
-    std::optional<std::vector<uint8_t>> bytes = system::readWholeFile(path, kConfigBytes);
-    if (!bytes || bytes->size() != kConfigBytes) return false;
+    const os::WholeFile file = os::readWholeFile(path, kConfigBytes);
+    if (!file.read() || file.bytes.size() != kConfigBytes) return false;
     ModuleConfig loaded;
     for (size_t i = 0; i < loaded.values.size(); ++i) {
         uint32_t v = 0;
-        for (size_t b = 0; b < 4; ++b) v |= static_cast<uint32_t>((*bytes)[4 * i + b]) << (8 * b);
+        for (size_t b = 0; b < 4; ++b) v |= static_cast<uint32_t>(file.bytes[4 * i + b]) << (8 * b);
         loaded.values[i] = v;
     }
     if (!plausibleRate(loaded.mixingRate())) return false;
@@ -92,7 +92,7 @@ bool ModuleSystem::saveConfig(const std::string& path) {
     for (uint32_t v : config_.values)
         for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>(v >> (8 * b)));
     try {
-        system::replaceFileAtomically(path, bytes);
+        os::replaceFile(path, bytes);
         return true;
     } catch (...) {
         return false;

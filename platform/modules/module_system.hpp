@@ -71,4 +71,23 @@ private:
     std::map<PlayHandle, Play> plays_;
 };
 
+// A module loaded for as long as the object lives: freed when it goes, also when an exception
+// leaves the scope. The handle is 0 when loading failed.
+class ScopedModule {
+public:
+    ScopedModule(ModuleSystem& system, const std::string& path) : system_(system), handle_(system.loadModule(path)) {}
+    ~ScopedModule() {
+        if (handle_ != 0) system_.freeModule(handle_);
+    }
+    ScopedModule(const ScopedModule&) = delete;
+    ScopedModule& operator=(const ScopedModule&) = delete;
+
+    ModuleHandle get() const { return handle_; }
+    explicit operator bool() const { return handle_ != 0; }
+
+private:
+    ModuleSystem& system_;
+    ModuleHandle handle_;
+};
+
 }  // namespace zorbel::modules

@@ -4,13 +4,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
+
+#include "platform/os/atomic_replace.hpp"
+#include "platform/os/file_failure.hpp"
+#include "platform/os/unique_fd.hpp"
+#include "platform/os/whole_file.hpp"
 
 namespace zorbel::registry::detail {
 
@@ -539,106 +541,34 @@ std::string serializeHive(const Key& root) {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-Error fileFailure(int errnoValue, const fs::path& path) {
-    const Error base = fileError(errnoValue, kErrorSource);
-    return Error(base.number(), base.description() + ": '" + path.string() + "' (" + std::strerror(errnoValue) + ")",
-                 kErrorSource);
-}
-
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
-void writeAll(int fd, std::string_view bytes, const fs::path& path) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw fileFailure(errno, path);
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
-
-void fsyncFolder(const fs::path& folder) {
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) throw fileFailure(errno, folder);
-    if (::fsync(dir.get()) != 0 && errno != EINVAL) throw fileFailure(errno, folder);
-}
-
-// Reads a hive file; nullopt-like empty hive when it does not exist.
+// Reads a hive file; a missing file is an empty hive.
 Key readHiveFile(const fs::path& file) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) return Key();
-        throw fileFailure(errno, file);
+    const os::WholeFile content = os::readWholeFile(file, kMaxHiveBytes);
+    switch (content.status) {
+        case os::WholeFile::Status::Read: return parseHive(content.text(), file.string());
+        case os::WholeFile::Status::Missing: return Key();
+        case os::WholeFile::Status::NotRegularFile: throw os::fileFailure(EISDIR, file, kErrorSource);
+        case os::WholeFile::Status::TooLarge: damaged(file.string(), 0, "the file is too large");
+        case os::WholeFile::Status::Failed: break;
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throw fileFailure(errno, file);
-    if (!S_ISREG(st.st_mode)) throw fileFailure(EISDIR, file);
-    if (static_cast<uint64_t>(st.st_size) > kMaxHiveBytes) damaged(file.string(), 0, "the file is too large");
-    std::string text;
-    text.resize(static_cast<size_t>(st.st_size));
-    size_t have = 0;
-    while (true) {
-        if (have == text.size()) {
-            if (text.size() >= kMaxHiveBytes) damaged(file.string(), 0, "the file is too large");
-            text.resize(text.size() + 4096);  // the file may have grown since fstat
-        }
-        const ssize_t n = ::read(fd.get(), text.data() + have, text.size() - have);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw fileFailure(errno, file);
-        }
-        if (n == 0) break;
-        have += static_cast<size_t>(n);
-    }
-    text.resize(have);
-    return parseHive(text, file.string());
+    throw os::fileFailure(content.error, file, kErrorSource);
 }
 
 class ExclusiveLock {
 public:
     explicit ExclusiveLock(const fs::path& lockFile)
-        : fd_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-        if (fd_.get() < 0) throw fileFailure(errno, lockFile);
+        : fd_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        if (!fd_) throw os::fileFailure(errno, lockFile, kErrorSource);
         while (::flock(fd_.get(), LOCK_EX) != 0) {
-            if (errno != EINTR) throw fileFailure(errno, lockFile);
+            if (errno != EINTR) throw os::fileFailure(errno, lockFile, kErrorSource);
         }
     }
 
 private:
-    Fd fd_;  // closing the descriptor releases the lock
+    os::UniqueFd fd_;  // closing the descriptor releases the lock
 };
-
-// Temporary files of a hive are only created while its lock is held, so any found by the lock
-// holder were left by a writer that died.
-void removeStaleTemporaries(const fs::path& folder, const std::string& hiveName) {
-    const std::string prefix = hiveName + ".tmp-";
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) == 0) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
-    }
-}
 
 }  // namespace
 
@@ -654,36 +584,12 @@ void updateHive(Hive hive, const std::function<bool(Key& root)>& change) {
     const fs::path folder = file.parent_path();
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) throw fileFailure(ec.value(), folder);
+    if (ec) throw os::fileFailure(ec.value(), folder, kErrorSource);
 
-    const std::string hiveName = file.filename().string();
-    ExclusiveLock lock(folder / (hiveName + ".lock"));
-    removeStaleTemporaries(folder, hiveName);
+    ExclusiveLock lock(folder / (file.filename().string() + ".lock"));
     Key root = readHiveFile(file);
     if (!change(root)) return;
-    writeFileAtomically(file, serializeHive(root));
-}
-
-void writeFileAtomically(const fs::path& file, std::string_view bytes) {
-    fs::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string pattern = (folder / (file.filename().string() + ".tmp-XXXXXX")).string();
-    Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (fd.get() < 0) throw fileFailure(errno, file);
-    const fs::path temp = pattern;
-    try {
-        struct stat st {};
-        const mode_t mode = ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-        if (::fchmod(fd.get(), mode) != 0) throw fileFailure(errno, temp);
-        writeAll(fd.get(), bytes, temp);
-        if (::fsync(fd.get()) != 0) throw fileFailure(errno, temp);
-        if (::close(fd.release()) != 0) throw fileFailure(errno, temp);
-        if (::rename(temp.c_str(), file.c_str()) != 0) throw fileFailure(errno, file);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-    fsyncFolder(folder);
+    os::replaceFile(file, serializeHive(root), {.errorSource = kErrorSource});
 }
 
 }  // namespace zorbel::registry::detail

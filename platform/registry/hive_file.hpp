@@ -118,15 +118,10 @@ std::filesystem::path hiveFile(Hive hive);
 Key loadHive(Hive hive);
 
 // Under an exclusive lock on the hive's lock file: reads the hive from disk, lets `change`
-// modify it and, when `change` returns true, replaces the file atomically. A damaged hive
-// raises before `change` runs and is left as it is; an exception from `change` writes nothing.
+// modify it and, when `change` returns true, replaces the file atomically (os::replaceFile,
+// whose rules hold for the hive: a failed folder sync after the rename raises
+// os::NotDurableError with the new hive in place). A damaged hive raises before `change` runs
+// and is left as it is; an exception from `change` writes nothing.
 void updateHive(Hive hive, const std::function<bool(Key& root)>& change);
-
-// Replaces `file` with `bytes`: temporary file in the same folder, fsync, rename, fsync of the
-// folder. Keeps the mode of an existing file, otherwise 0644.
-void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
-
-// A failed system call on `path` as a file error carrying the path and the system's reason.
-Error fileFailure(int errnoValue, const std::filesystem::path& path);
 
 }  // namespace zorbel::registry::detail

@@ -437,6 +437,35 @@ std::vector<RegChange> parseRegFile(std::string_view bytes, const std::string& f
     return changes;
 }
 
+bool applyRegChanges(Hive hive, const std::vector<RegChange>& changes, Key& root) {
+    bool changed = false;
+    for (const RegChange& change : changes) {
+        if (change.hive != hive) continue;
+        switch (change.kind) {
+            case RegChange::Kind::CreateKey: root.ensure(change.path, &changed); break;
+            case RegChange::Kind::DeleteKey: {
+                if (change.path.empty()) break;  // a hive's root key stays
+                std::vector<std::string> parentPath(change.path.begin(), change.path.end() - 1);
+                Key* parent = root.find(parentPath);
+                if (parent != nullptr && parent->removeSubkey(change.path.back())) changed = true;
+                break;
+            }
+            case RegChange::Kind::SetValue: {
+                checkValueType(change.value);
+                Key& key = root.ensure(change.path, &changed);
+                if (key.setValue(change.name, change.value)) changed = true;
+                break;
+            }
+            case RegChange::Kind::DeleteValue: {
+                Key* key = root.find(change.path);
+                if (key != nullptr && key->removeValue(change.name)) changed = true;
+                break;
+            }
+        }
+    }
+    return changed;
+}
+
 void applyRegChanges(const std::vector<RegChange>& changes) {
     std::vector<Hive> order;
     for (const RegChange& change : changes) {
@@ -444,35 +473,7 @@ void applyRegChanges(const std::vector<RegChange>& changes) {
         for (Hive h : order) seen = seen || h == change.hive;
         if (!seen) order.push_back(change.hive);
     }
-    for (Hive hive : order) {
-        updateHive(hive, [&](Key& root) {
-            bool changed = false;
-            for (const RegChange& change : changes) {
-                if (change.hive != hive) continue;
-                switch (change.kind) {
-                    case RegChange::Kind::CreateKey: root.ensure(change.path, &changed); break;
-                    case RegChange::Kind::DeleteKey: {
-                        std::vector<std::string> parentPath(change.path.begin(), change.path.end() - 1);
-                        Key* parent = root.find(parentPath);
-                        if (parent != nullptr && parent->removeSubkey(change.path.back())) changed = true;
-                        break;
-                    }
-                    case RegChange::Kind::SetValue: {
-                        checkValueType(change.value);
-                        Key& key = root.ensure(change.path, &changed);
-                        if (key.setValue(change.name, change.value)) changed = true;
-                        break;
-                    }
-                    case RegChange::Kind::DeleteValue: {
-                        Key* key = root.find(change.path);
-                        if (key != nullptr && key->removeValue(change.name)) changed = true;
-                        break;
-                    }
-                }
-            }
-            return changed;
-        });
-    }
+    for (Hive hive : order) updateHive(hive, [&](Key& root) { return applyRegChanges(hive, changes, root); });
 }
 
 }  // namespace zorbel::registry::detail

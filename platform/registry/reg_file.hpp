@@ -52,6 +52,8 @@ std::vector<RegChange> parseRegFile(std::string_view bytes, const std::string& f
 
 // Applies the changes: one locked, atomic write per hive involved.
 void applyRegChanges(const std::vector<RegChange>& changes);
+// Applies the changes to `hive` to its tree in memory; true when anything changed.
+bool applyRegChanges(Hive hive, const std::vector<RegChange>& changes, Key& root);
 
 // UTF-8 <-> UTF-16LE bytes, with bytes outside valid UTF-8 carried as U+DC80..U+DCFF.
 std::string utf8ToUtf16le(std::string_view text);

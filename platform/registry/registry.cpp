@@ -129,26 +129,78 @@ bool keyExists(Hive hive, const std::string& key) {
     return detail::loadHive(hive).find(path) != nullptr;
 }
 
-void createKey(Hive hive, const std::string& key) {
-    const auto path = detail::splitKeyPath(key);
-    detail::updateHive(hive, [&](Key& root) {
+namespace {
+
+// The value with only the member that belongs to its type, so a read gives back an equal Value.
+Value cleanValue(const Value& value) {
+    switch (value.type) {
+        case ValueType::String: return Value::ofString(value.text);
+        case ValueType::ExpandString: return Value::ofExpandString(value.text);
+        case ValueType::MultiString: return Value::ofMultiString(value.strings);
+        case ValueType::DWord: return Value::ofDWord(value.dword);
+        case ValueType::Binary: return Value::ofBinary(value.bytes);
+    }
+    return value;
+}
+
+}  // namespace
+
+void Batch::createKey(const std::string& key) {
+    changes_.push_back([path = detail::splitKeyPath(key)](Key& root) {
         bool created = false;
         root.ensure(path, &created);
         return created;
     });
 }
 
-void deleteKey(Hive hive, const std::string& key) {
+void Batch::deleteKey(const std::string& key) {
     auto path = detail::splitKeyPath(key);
     if (path.empty()) {
         throw Error(err::kInvalidCall, "The root key of a registry hive cannot be deleted", detail::kErrorSource);
     }
-    const std::string last = std::move(path.back());
+    std::string last = std::move(path.back());
     path.pop_back();
-    detail::updateHive(hive, [&](Key& root) {
-        Key* parent = root.find(path);
+    changes_.push_back([parentPath = std::move(path), last = std::move(last)](Key& root) {
+        Key* parent = root.find(parentPath);
         return parent != nullptr && parent->removeSubkey(last);
     });
+}
+
+void Batch::writeValue(const std::string& key, const std::string& name, const Value& value) {
+    detail::checkValueType(value);
+    changes_.push_back([path = detail::splitKeyPath(key), name, value = cleanValue(value)](Key& root) {
+        bool created = false;
+        Key& target = root.ensure(path, &created);
+        return target.setValue(name, value) || created;
+    });
+}
+
+void Batch::deleteValue(const std::string& key, const std::string& name) {
+    changes_.push_back([path = detail::splitKeyPath(key), name](Key& root) {
+        Key* found = root.find(path);
+        return found != nullptr && found->removeValue(name);
+    });
+}
+
+void apply(Hive hive, const Batch& batch) {
+    if (batch.empty()) return;
+    detail::updateHive(hive, [&](Key& root) {
+        bool changed = false;
+        for (const auto& change : batch.changes_) changed = change(root) || changed;
+        return changed;
+    });
+}
+
+void createKey(Hive hive, const std::string& key) {
+    Batch batch;
+    batch.createKey(key);
+    apply(hive, batch);
+}
+
+void deleteKey(Hive hive, const std::string& key) {
+    Batch batch;
+    batch.deleteKey(key);
+    apply(hive, batch);
 }
 
 std::optional<Value> readValue(Hive hive, const std::string& key, const std::string& name) {
@@ -162,30 +214,15 @@ std::optional<Value> readValue(Hive hive, const std::string& key, const std::str
 }
 
 void writeValue(Hive hive, const std::string& key, const std::string& name, const Value& value) {
-    detail::checkValueType(value);
-    const auto path = detail::splitKeyPath(key);
-    detail::updateHive(hive, [&](Key& root) {
-        bool created = false;
-        Key& target = root.ensure(path, &created);
-        // Store only the member that belongs to the type, so a read gives back an equal Value.
-        Value clean;
-        switch (value.type) {
-            case ValueType::String: clean = Value::ofString(value.text); break;
-            case ValueType::ExpandString: clean = Value::ofExpandString(value.text); break;
-            case ValueType::MultiString: clean = Value::ofMultiString(value.strings); break;
-            case ValueType::DWord: clean = Value::ofDWord(value.dword); break;
-            case ValueType::Binary: clean = Value::ofBinary(value.bytes); break;
-        }
-        return target.setValue(name, clean) || created;
-    });
+    Batch batch;
+    batch.writeValue(key, name, value);
+    apply(hive, batch);
 }
 
 void deleteValue(Hive hive, const std::string& key, const std::string& name) {
-    const auto path = detail::splitKeyPath(key);
-    detail::updateHive(hive, [&](Key& root) {
-        Key* found = root.find(path);
-        return found != nullptr && found->removeValue(name);
-    });
+    Batch batch;
+    batch.deleteValue(key, name);
+    apply(hive, batch);
 }
 
 std::vector<std::string> subkeyNames(Hive hive, const std::string& key) {

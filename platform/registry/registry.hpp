@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,33 @@ std::filesystem::path rootFolder();
 std::optional<Hive> hiveFromName(std::string_view name);
 std::string hiveShortName(Hive hive);  // "HKCR", "HKCU", "HKLM"
 
+namespace detail {
+class Key;
+}
+
+// Changes to one hive made together: one locked read and one atomic write of the hive (one
+// fsync) for all of them, in the order they were added. Key paths and value types are checked
+// as the changes are added, so a bad one raises before anything is written; a failed write
+// leaves the hive as it was. Registering a library writes its records this way.
+class Batch {
+public:
+    void createKey(const std::string& key);
+    void deleteKey(const std::string& key);
+    void writeValue(const std::string& key, const std::string& name, const Value& value);
+    void deleteValue(const std::string& key, const std::string& name);
+
+    bool empty() const { return changes_.empty(); }
+    size_t size() const { return changes_.size(); }
+
+private:
+    friend void apply(Hive hive, const Batch& batch);
+    // Each change edits the hive in memory and tells whether it changed anything.
+    std::vector<std::function<bool(detail::Key& root)>> changes_;
+};
+
+void apply(Hive hive, const Batch& batch);  // an empty batch touches nothing
+
+// Single changes, each its own batch.
 bool keyExists(Hive hive, const std::string& key);
 void createKey(Hive hive, const std::string& key);            // with all missing parents
 void deleteKey(Hive hive, const std::string& key);            // with its subkeys and values; missing is fine

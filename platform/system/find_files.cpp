@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/system/paths.hpp"
-#include "platform/system/unique_fd.hpp"
+#include "platform/os/unique_fd.hpp"
 #include "platform/system/wildcard.hpp"
 
 namespace zorbel::system {
@@ -117,9 +117,9 @@ private:
     bool list(const std::string& prefix, int depth, Listing& files, Listing& folders) {
         // The folder the caller names may be a link; below it, links are never followed.
         int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (depth > 0 ? O_NOFOLLOW : 0);
-        UniqueFd fd(::open(prefix.empty() ? "." : prefix.c_str(), flags));
+        os::UniqueFd fd(::open(prefix.empty() ? "." : prefix.c_str(), flags));
         if (!fd || !firstVisit(fd.get())) return false;
-        DirStream dir(std::move(fd));
+        os::DirStream dir(std::move(fd));
         if (!dir) return false;
         while (const dirent* entry = ::readdir(dir.get())) {
             if (isDotOrDotDot(entry->d_name)) continue;

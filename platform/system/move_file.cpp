@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "platform/system/paths.hpp"
-#include "platform/system/unique_fd.hpp"
+#include "platform/os/unique_fd.hpp"
 
 namespace zorbel::system {
 
@@ -57,7 +57,7 @@ public:
 
 private:
     std::string path_;
-    UniqueFd fd_;
+    os::UniqueFd fd_;
 };
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -84,12 +84,12 @@ bool copyContents(int from, int to) {
 
 void syncFolderOf(const std::string& path) {
     std::string folder = folderPart(path);
-    UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    os::UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd) ::fsync(fd.get());
 }
 
 bool copyAcross(const std::string& source, const std::string& target, bool replace) {
-    UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    os::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info{};
     if (!in || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     if (!replace && exists(target)) return false;

@@ -10,7 +10,7 @@
 
 #include "frame/error.hpp"
 #include "platform/system/process_runner.hpp"
-#include "platform/system/unique_fd.hpp"
+#include "platform/os/unique_fd.hpp"
 
 namespace zorbel::system {
 
@@ -50,9 +50,9 @@ off_t sizeOf(int fd) {
 }  // namespace
 
 bool needsReplacing(const std::string& newFile, const std::string& installedFile) {
-    UniqueFd fresh(::open(newFile.c_str(), O_RDONLY | O_CLOEXEC));
+    os::UniqueFd fresh(::open(newFile.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fresh) throw fileError(errno, kSystemErrorSource);
-    UniqueFd installed(::open(installedFile.c_str(), O_RDONLY | O_CLOEXEC));
+    os::UniqueFd installed(::open(installedFile.c_str(), O_RDONLY | O_CLOEXEC));
     if (!installed) return true;
     off_t size = sizeOf(installed.get());
     if (size < 0 || size != sizeOf(fresh.get())) return true;

@@ -9,7 +9,7 @@
 #include "frame/error.hpp"
 #include "platform/system/os_random.hpp"
 #include "platform/system/process_runner.hpp"
-#include "platform/system/unique_fd.hpp"
+#include "platform/os/unique_fd.hpp"
 
 namespace zorbel::system {
 
@@ -49,7 +49,7 @@ std::string temporaryFileName(std::string_view prefix) {
     int lastError = EEXIST;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string path = start + randomLetters() + ".tmp";
-        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        os::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (fd) return path;
         lastError = errno;
         if (lastError != EEXIST) break;

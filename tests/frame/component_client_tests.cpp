@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,48 @@ protected:
     }
     testing::TempFolder root;
 };
+
+// Counts the renames inside a folder: each atomic replacement ends with one. The renamed-from
+// names are counted, since they differ every time and the kernel merges equal events.
+class RenameCounter {
+public:
+    explicit RenameCounter(const std::filesystem::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_MOVED_FROM), 0);
+    }
+    ~RenameCounter() { close(fd_); }
+    RenameCounter(const RenameCounter&) = delete;
+    RenameCounter& operator=(const RenameCounter&) = delete;
+
+    // The renames since the last call.
+    int take() {
+        int count = 0;
+        alignas(inotify_event) char buffer[16384];
+        ssize_t length;
+        while ((length = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + length;) {
+                auto* event = reinterpret_cast<inotify_event*>(at);
+                ++count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int fd_;
+};
+
+TEST_F(ComponentClient, RegisteringOrRemovingALibraryWritesTheHiveOnce) {
+    testing::TempFolder fresh;
+    setenv("ZORBEL_ROOT", fresh.path().c_str(), 1);
+    RenameCounter renames(fresh.path());
+    ASSERT_EQ(runRegister({"/s", ZORBEL_LIBRARY_FILE, BRAXTEL_LIBRARY_FILE}), 0);
+    EXPECT_EQ(renames.take(), 2);
+    ASSERT_EQ(runRegister({"/u", "/s", ZORBEL_LIBRARY_FILE}), 0);
+    EXPECT_EQ(renames.take(), 1);
+    EXPECT_FALSE(activation::clsidFromProgId("ZorbelKit.VoiceUsers"));
+    EXPECT_TRUE(activation::clsidFromProgId("Braxtel.API"));
+}
 
 TEST_F(ComponentClient, RegistrationWritesTheClassRecords) {
     using registry::Hive;

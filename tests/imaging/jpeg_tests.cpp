@@ -10,6 +10,7 @@
 #include "frame/error.hpp"
 #include "imaging/dib_section.hpp"
 #include "imaging/jpeg_codec.hpp"
+#include "platform/os/fault_hooks.hpp"
 #include "platform/window/message_box.hpp"
 #include "tests/support/temp_root.hpp"
 
@@ -142,6 +143,25 @@ TEST(JpegTest, FailedSavesLeaveTheOldFile) {
         EXPECT_EQ(e.number(), err::kPathFileAccessError);
     }
     EXPECT_EQ(readFile(file), "old contents");
+}
+
+TEST(JpegTest, AFailedFolderSyncIsReportedWithTheNewPictureInPlace) {
+    TempFolder folder;
+    fs::path file = folder / "synced.jpg";
+    writeFile(file, "old contents");
+    os::fault_hooks::failFolderSyncWith(EIO);
+    try {
+        gradientImage(8, 8)->SaveJPEG(file.string(), 90);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), err::kDeviceIoError);
+        EXPECT_NE(e.description().find("power loss"), std::string::npos) << e.description();
+    }
+    os::fault_hooks::failFolderSyncWith(0);
+    const std::string inPlace = readFile(file);
+    EXPECT_EQ(inPlace.substr(0, 2), "\xFF\xD8");
+    ASSERT_TRUE(gradientImage(8, 8)->SaveJPEG(file.string(), 90));  // the retry
+    EXPECT_EQ(readFile(file), inPlace);
 }
 
 TEST(JpegTest, UnreadableFilesShowTheDescribedMessages) {

@@ -8,6 +8,7 @@
 #include "jukebox/id3v1_tag.hpp"
 #include "jukebox/playlist.hpp"
 #include "jukebox/playlist_file.hpp"
+#include "platform/os/fault_hooks.hpp"
 #include "tests/support/temp_root.hpp"
 
 namespace zorbel::jukebox {
@@ -147,6 +148,21 @@ TEST_F(PlaylistTest, SaveFailureLeavesTheOldFile) {
     EXPECT_NE(errorOf([&] { playlist->SavePlaylist(false); }), 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "keep/l.m3u"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "keep"), {}), 1);  // no temp left
+}
+
+TEST_F(PlaylistTest, AFailedFolderSyncIsReportedWithTheNewPlaylistInPlace) {
+    std::string file = list("l.m3u", "old\r\n");
+    ASSERT_TRUE(playlist->LoadPlaylist(file, false));
+    playlist->PlaylistEntryAdd("new", 0, false);
+    os::fault_hooks::failFolderSyncWith(EIO);
+    const int number = errorOf([&] { playlist->SavePlaylist(false); });
+    os::fault_hooks::failFolderSyncWith(0);
+    EXPECT_EQ(number, err::kDeviceIoError);
+    const std::string inPlace = readFile(file);
+    EXPECT_NE(inPlace.find("new"), std::string::npos);
+    playlist->SavePlaylist(false);  // the retry changes nothing but makes it durable
+    EXPECT_EQ(readFile(file), inPlace);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 struct StepCase {

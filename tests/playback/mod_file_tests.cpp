@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "platform/modules/module_system.hpp"
@@ -28,6 +29,19 @@ protected:
 };
 
 void wait(std::chrono::milliseconds d) { window::runUntil([] { return false; }, d); }
+
+TEST_F(MODFileTest, AHoldOfTheSoundSystemIsReleasedWhenAnExceptionLeavesItsScope) {
+    EXPECT_THROW(
+        {
+            MidasHold outer;
+            ASSERT_TRUE(outer);
+            MidasHold inner;
+            EXPECT_EQ(midasUserCount(), 2);
+            throw std::runtime_error("reading failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(midasUserCount(), 0);
+}
 
 TEST_F(MODFileTest, StatusWalksThroughItsStates) {
     auto m = makeRef<MODFile>();

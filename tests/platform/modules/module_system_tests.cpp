@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "platform/modules/module_system.hpp"
@@ -40,6 +41,24 @@ protected:
     testing::TempFolder folder;
     ModuleSystem& system = ModuleSystem::forThisThread();
 };
+
+TEST_F(ModuleSystemTest, AScopedModuleIsFreedWhenAnExceptionLeavesItsScope) {
+    const std::string file = write("scoped.mod", ModuleSpec{});
+    ModuleHandle handle = 0;
+    EXPECT_THROW(
+        {
+            const ScopedModule module(system, file);
+            ASSERT_TRUE(module);
+            handle = module.get();
+            EXPECT_EQ(system.loadedModules(), 1u);
+            throw std::runtime_error("reading failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(system.loadedModules(), 0u);
+    EXPECT_FALSE(system.freeModule(handle));  // already freed
+    const ScopedModule missing(system, (folder / "none.mod").string());
+    EXPECT_FALSE(missing);
+}
 
 TEST_F(ModuleSystemTest, ModuleFactsAndSampleNames) {
     ModuleSpec eight;

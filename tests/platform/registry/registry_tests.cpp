@@ -2,13 +2,17 @@
 #include "platform/registry/registry.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/os/fault_hooks.hpp"
+#include "platform/os/file_failure.hpp"
 #include "platform/registry/hive_file.hpp"
 #include "tests/platform/registry/registry_fixture.hpp"
+#include "tests/support/errors.hpp"
 
 namespace zorbel::testing {
 namespace {
@@ -278,6 +282,62 @@ TEST_F(RegistryTest, WriteFailureNamesThePath) {
         EXPECT_EQ(e.source(), "Zorbel.Registry");
         EXPECT_NE(e.description().find("plainfile"), std::string::npos) << e.description();
     }
+}
+
+TEST_F(RegistryTest, ABatchAppliesItsChangesInOrderInOneWrite) {
+    registry::writeValue(kCU, "Old", "v", Value::ofDWord(1));
+    struct stat before {};
+    ASSERT_EQ(::stat(hivePath(kCU).c_str(), &before), 0);
+
+    registry::Batch batch;
+    batch.createKey("A\\Empty");
+    batch.writeValue("A\\B", "x", Value::ofDWord(1));
+    batch.deleteKey("Old");
+    batch.writeValue("A", "y", Value::ofString("text"));
+    batch.deleteValue("A\\B", "x");
+    batch.writeValue("A\\B", "z", Value::ofDWord(2));
+    EXPECT_EQ(batch.size(), 6u);
+    registry::apply(kCU, batch);
+
+    EXPECT_FALSE(registry::keyExists(kCU, "Old"));
+    EXPECT_TRUE(registry::keyExists(kCU, "A\\Empty"));
+    EXPECT_EQ(registry::readValue(kCU, "A", "y"), Value::ofString("text"));
+    EXPECT_EQ(registry::valueNames(kCU, "A\\B"), std::vector<std::string>{"z"});
+    // One replacement of the file: the new hive is a new file, made once.
+    struct stat after {};
+    ASSERT_EQ(::stat(hivePath(kCU).c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+}
+
+TEST_F(RegistryTest, ABadChangeIsRefusedWhenAddedAndAnEmptyBatchWritesNothing) {
+    registry::Batch batch;
+    batch.writeValue("Good", "v", Value::ofDWord(1));
+    EXPECT_EQ(errorOf([&] { batch.writeValue("Bad\\\\Path", "v", Value::ofDWord(1)); }), registry::kBadKeyPathError);
+    Value unknown;
+    unknown.type = static_cast<registry::ValueType>(99);
+    EXPECT_EQ(errorOf([&] { batch.writeValue("Good", "w", unknown); }), err::kInvalidCall);
+    EXPECT_EQ(errorOf([&] { batch.deleteKey(""); }), err::kInvalidCall);
+    EXPECT_EQ(batch.size(), 1u);
+
+    registry::apply(kCU, registry::Batch());
+    EXPECT_FALSE(fs::exists(root()));
+}
+
+TEST_F(RegistryTest, AFailedFolderSyncReportsTheWriteAsNotDurableWithTheValueInPlace) {
+    registry::writeValue(kCU, "K", "v", Value::ofDWord(1));
+    os::fault_hooks::failFolderSyncWith(EIO);
+    try {
+        registry::writeValue(kCU, "K", "v", Value::ofDWord(2));
+        ADD_FAILURE() << "no error";
+    } catch (const os::NotDurableError& e) {
+        EXPECT_EQ(e.source(), "Zorbel.Registry");
+        EXPECT_NE(e.description().find("power loss"), std::string::npos) << e.description();
+    }
+    os::fault_hooks::failFolderSyncWith(0);
+    EXPECT_EQ(registry::readValue(kCU, "K", "v"), Value::ofDWord(2));
+    registry::writeValue(kCU, "K", "v", Value::ofDWord(2));  // the retry: nothing changes, nothing fails
+    EXPECT_EQ(registry::readValue(kCU, "K", "v"), Value::ofDWord(2));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root()), fs::directory_iterator()), 2);  // hive and lock file
 }
 
 TEST_F(RegistryTest, DamagedHiveRaisesNamingFileAndLineAndIsNeverOverwritten) {

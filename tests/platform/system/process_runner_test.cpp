@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/error.hpp"
-#include "platform/system/unique_fd.hpp"
+#include "platform/os/unique_fd.hpp"
 #include "tests/platform/system/probe.hpp"
 
 namespace zorbel::system {
@@ -33,7 +33,7 @@ TEST(ProcessRunner, ChildGetsNullInputAndNoInheritedDescriptors) {
     testing::TempFolder folder;
     ScopedEnv report("ZORBEL_PROBE_FDS", (folder / "fds").string());
     // A descriptor without close-on-exec, which a plain fork+exec would hand down.
-    UniqueFd leaky(::open((folder / "leak").c_str(), O_WRONLY | O_CREAT, 0600));
+    os::UniqueFd leaky(::open((folder / "leak").c_str(), O_WRONLY | O_CREAT, 0600));
     ASSERT_TRUE(leaky);
     ASSERT_TRUE(runProcess({probeProgram()}).succeeded());
     EXPECT_EQ(testing::readFile(folder / "fds"), "0\n1\n2\nstdin=/dev/null\n");

@@ -1,5 +1,5 @@
 #pragma once
-// Owners of the C handles the system layer works with: a file descriptor and a directory
+// Owners of the C handles the file layer works with: a file descriptor and a directory
 // stream. Both close their handle when they go and can be moved but not copied.
 
 #include <dirent.h>
@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace zorbel::system {
+namespace zorbel::os {
 
 class UniqueFd {
 public:
@@ -64,4 +64,4 @@ private:
     DIR* dir_ = nullptr;
 };
 
-}  // namespace zorbel::system
+}  // namespace zorbel::os
