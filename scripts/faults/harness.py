@@ -1,0 +1,557 @@
+"""The fault suite's harness: puts every writer of writers.WRITERS through a full disk, a file
+size limit, a read-only mount and kills at random moments, and checks what each leaves.
+
+Usage: harness.py --build FOLDER --work FOLDER [--kills N] [--only WRITER,...]
+
+Runs as root inside a private mount namespace (scripts/faults.sh makes one), and touches
+nothing outside the work folder. The writers run in driver processes (driver.py); this
+process never loads the library, it only reads what the writers leave on disk.
+
+After every write it checks:
+  - the target holds the old or the new complete content (a file by its bytes, the song
+    database by its integrity check and its rows);
+  - a write reported as done is there, also after a kill;
+  - a write reported as failed left nothing: the old content, no file beside the target but
+    the writer's own, and no row that comes back with the next write;
+  - the writer works again once the fault is gone.
+"""
+
+import argparse
+import ctypes
+import math
+import os
+import random
+import selectors
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from writers import STEPS, WRITERS  # noqa: E402
+
+PAGE = 4096
+TMPFS_BYTES = 8 << 20
+REPLY_SECONDS = 60
+PYTHON_PATH = ""  # where the zorbel module is, set from --build
+DRIVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "driver.py")
+
+
+class SuiteError(Exception):
+    """The harness itself could not go on (a driver that does not answer, a mount that fails)."""
+
+
+# --- counting ---
+
+class Tally:
+    """What one writer did under one fault."""
+
+    NOTES_SHOWN = 3
+
+    def __init__(self, writer, fault):
+        self.writer, self.fault = writer, fault
+        self.runs = self.refused = self.lost = self.torn = self.leftovers = self.wrong = 0
+        self.notes = []
+
+    def note(self, text):
+        self.notes.append(text)
+
+    def failed(self):
+        return self.lost + self.torn + self.leftovers + self.wrong > 0
+
+    def line(self):
+        return "%-15s %-10s %4d runs %4d refused %3d lost %3d torn %3d leftovers %3d wrong  %s" % (
+            self.writer, self.fault, self.runs, self.refused, self.lost, self.torn, self.leftovers,
+            self.wrong, "FAIL" if self.failed() else "ok")
+
+
+# --- the driver process ---
+
+class Driver:
+    """One driver process of a writer, in a session of its own so that a kill takes the
+    programs it started too."""
+
+    def __init__(self, writer, target, environment):
+        self.process = subprocess.Popen(
+            [sys.executable, DRIVER, writer.name, target], env=environment, stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1,
+            start_new_session=True)
+        self.selector = selectors.DefaultSelector()
+        self.selector.register(self.process.stdout, selectors.EVENT_READ)
+
+    def read_line(self, seconds=REPLY_SECONDS):
+        if not self.selector.select(timeout=seconds):
+            raise SuiteError("the driver did not answer within %d seconds" % seconds)
+        line = self.process.stdout.readline()
+        if not line:
+            raise SuiteError("the driver ended (exit %s)" % self.process.poll())
+        return line.rstrip("\n")
+
+    def wait_ready(self):
+        line = self.read_line()
+        if line != "ready":
+            raise SuiteError("the driver did not start: %r" % line)
+
+    def send(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+
+    def command(self, command):
+        self.send(command)
+        return self.read_line()
+
+    def write(self, n):
+        """(True, "") when write n was reported done, (False, message) when it was refused."""
+        reply = self.command("write %d" % n)
+        word, number, *message = reply.split(" ", 2)
+        if word not in ("ok", "fail") or int(number) != n:
+            raise SuiteError("unexpected answer %r" % reply)
+        return word == "ok", " ".join(message)
+
+    def kill(self):
+        """Kills the driver and everything it started, and reaps them all."""
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.process.wait()
+        # This process is a subreaper: programs the driver started come back to it to reap.
+        while True:
+            try:
+                os.waitpid(-self.process.pid, 0)
+            except ChildProcessError:
+                break
+        self.selector.close()
+
+    def remaining_lines(self):
+        return [line.rstrip("\n") for line in self.process.stdout.readlines()]
+
+    def close(self):
+        try:
+            self.send("quit")
+            self.process.wait(timeout=REPLY_SECONDS)
+        except (OSError, subprocess.TimeoutExpired):
+            pass
+        self.kill()
+
+
+def become_subreaper():
+    PR_SET_CHILD_SUBREAPER = 36
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise SuiteError("cannot become a subreaper: errno %d" % ctypes.get_errno())
+
+
+# --- folders and mounts ---
+
+class Place:
+    """Where a writer works in one phase: the target folder it writes into, and folders of its
+    own for the registry root, application data, temporary files and home (outside the target
+    unless the writer keeps its file in one of them)."""
+
+    def __init__(self, writer, base, target):
+        self.writer, self.target = writer, target
+        os.makedirs(target, exist_ok=True)
+        self.environment = dict(os.environ)
+        for variable, folder in (("ZORBEL_ROOT", "root"), ("XDG_DATA_HOME", "data"), ("TMPDIR", "tmp"),
+                                 ("HOME", "home")):
+            path = os.path.join(base, folder)
+            os.makedirs(path, exist_ok=True)
+            self.environment[variable] = path
+        if writer.folder_env:
+            self.environment[writer.folder_env] = target
+        self.environment.update(PYTHONPATH=PYTHON_PATH, ZORBEL_AUDIO_OUTPUT="none",
+                                PYTHONDONTWRITEBYTECODE="1", LC_ALL="C")
+        writer.prepare(target)
+
+    def driver(self):
+        driver = Driver(self.writer, self.target, self.environment)
+        driver.wait_ready()
+        return driver
+
+    def state(self):
+        return self.writer.state(self.target)
+
+    def take_leftovers(self):
+        """Names in the target folder that the writer did not mean to leave; removes them."""
+        allowed = set(self.writer.allowed)
+        for name in list(allowed):
+            while os.path.dirname(name):
+                name = os.path.dirname(name)
+                allowed.add(name)
+        found = []
+        for folder, folders, files in os.walk(self.target):
+            for name in files + folders:
+                path = os.path.join(folder, name)
+                relative = os.path.relpath(path, self.target)
+                if relative not in allowed:
+                    found.append(relative)
+                    if os.path.isdir(path) and not os.path.islink(path):
+                        shutil.rmtree(path, ignore_errors=True)
+                    else:
+                        os.unlink(path)
+            folders[:] = [name for name in folders if os.path.isdir(os.path.join(folder, name))]
+        return sorted(found)
+
+
+def run(*command):
+    result = subprocess.run(command, capture_output=True, text=True)
+    if result.returncode != 0:
+        raise SuiteError("%s: %s" % (" ".join(command), result.stderr.strip()))
+
+
+class Tmpfs:
+    """A small tmpfs whose free space the suite takes away with a filler file."""
+
+    def __init__(self, mount_point):
+        self.mount_point = mount_point
+        self.filler = os.path.join(mount_point, "filler")
+        os.makedirs(mount_point, exist_ok=True)
+        run("mount", "-t", "tmpfs", "-o", "size=%d,mode=0755" % TMPFS_BYTES, "tmpfs", mount_point)
+
+    def free_bytes(self):
+        info = os.statvfs(self.mount_point)
+        return info.f_bavail * info.f_frsize
+
+    def leave_free(self, pages):
+        """Fills the file system up to the given number of free pages."""
+        with open(self.filler, "ab") as f:
+            chunk = bytes(1 << 20)
+            while self.free_bytes() > pages * PAGE:
+                want = min(len(chunk), self.free_bytes() - pages * PAGE)
+                try:
+                    f.write(chunk[:want])
+                    f.flush()
+                except OSError:
+                    break
+        if self.free_bytes() > pages * PAGE:
+            raise SuiteError("cannot fill the tmpfs to %d free pages" % pages)
+
+    def refill(self):
+        if os.path.exists(self.filler):
+            os.unlink(self.filler)
+
+    def unmount(self):
+        run("umount", self.mount_point)
+
+
+class ReadOnly:
+    """The target folder bound read-only onto itself while the context lasts."""
+
+    def __init__(self, folder):
+        self.folder = folder
+
+    def __enter__(self):
+        run("mount", "--bind", self.folder, self.folder)
+        try:
+            run("mount", "-o", "remount,bind,ro", self.folder)
+        except SuiteError:
+            run("umount", self.folder)
+            raise
+        return self
+
+    def __exit__(self, *exception):
+        run("umount", self.folder)
+
+
+# --- checks ---
+
+def check_outcome(tally, place, n, old, done, message, actual):
+    """Counts what write n left: done or refused, old, new or something else."""
+    writer = place.writer
+    new = writer.next_state(old, n)
+    step = "write %d" % n
+    if not done:
+        tally.refused += 1
+    if actual == (new if done else old):
+        pass
+    elif done:
+        verdict = "lost" if actual == old else writer.compare(actual, old, new)
+        count(tally, verdict, "%s reported done, left %s" % (step, writer.describe(actual)))
+    elif actual == new:
+        tally.wrong += 1
+        tally.note("%s reported failed (%s) but the new content is in place" % (step, message))
+    else:
+        verdict = writer.compare(actual, new, new)
+        count(tally, verdict, "%s reported failed (%s), left %s" % (step, message, writer.describe(actual)))
+    check_leftovers(tally, place, step)
+
+
+def count(tally, verdict, text):
+    if verdict == "extra":
+        tally.leftovers += 1
+        tally.note(text + " (a row that should not be there)")
+    elif verdict == "lost":
+        tally.lost += 1
+        tally.note(text)
+    else:
+        tally.torn += 1
+        tally.note(text)
+
+
+def check_leftovers(tally, place, step):
+    leftovers = place.take_leftovers()
+    if leftovers:
+        tally.leftovers += 1
+        tally.note("%s left %s" % (step, ", ".join(leftovers[:4])))
+
+
+def check_recovery(tally, place, driver, n, old):
+    """Write n again once the fault is gone: it must be done and leave exactly the new content
+    (a row kept from the failed write would now come back a second time)."""
+    done, message = driver.write(n)
+    actual = place.state()
+    new = place.writer.next_state(old, n)
+    if not done:
+        tally.wrong += 1
+        tally.note("write %d again without the fault failed: %s" % (n, message))
+    elif actual != new:
+        count(tally, place.writer.compare(actual, old, new),
+              "write %d again without the fault left %s" % (n, place.writer.describe(actual)))
+    check_leftovers(tally, place, "write %d again" % n)
+    return actual
+
+
+def fault_run(tally, place, driver, n, apply_fault, remove_fault):
+    """One write under a fault, then the same write again without it when it was refused.
+    Returns the state afterwards."""
+    old = place.state()
+    tally.runs += 1
+    apply_fault()
+    try:
+        done, message = driver.write(n)
+    finally:
+        remove_fault()
+    actual = place.state()
+    check_outcome(tally, place, n, old, done, message, actual)
+    if not done:
+        actual = check_recovery(tally, place, driver, n, old)
+    return actual
+
+
+# --- the faults ---
+
+def disk_full(writer, base, tallies, n):
+    tally = Tally(writer.name, "disk-full")
+    tmpfs = Tmpfs(os.path.join(base, "tmpfs"))
+    try:
+        place = Place(writer, os.path.join(base, "tmpfs-side"), os.path.join(tmpfs.mount_point, "target"))
+        driver = place.driver()
+        try:
+            n = warm_up(tally, place, driver, n)
+            # Free pages from none to enough for the new content beside the old one.
+            for share in (0, 1, 2, "half", "all but one", "one more", "twice"):
+                pages = math.ceil(writer.size_hint(place.target, n) / PAGE)
+                free = sweep_value(share, pages)
+                fault_run(tally, place, driver, n, lambda: tmpfs.leave_free(free), tmpfs.refill)
+                n += 1
+            if tally.refused == 0:
+                tally.wrong += 1
+                tally.note("no write was refused on a full disk")
+        finally:
+            driver.close()
+    finally:
+        tmpfs.unmount()
+    tallies.append(tally)
+    return n
+
+
+def file_limit(writer, base, tallies, n):
+    tally = Tally(writer.name, "ulimit")
+    place = Place(writer, os.path.join(base, "limit-side"), os.path.join(base, "limit"))
+    driver = place.driver()
+    try:
+        n = warm_up(tally, place, driver, n)
+        for share in (0, 1, PAGE, "half", "all but one", "all", "twice"):
+            limit = sweep_value(share, writer.size_hint(place.target, n))
+            fault_run(tally, place, driver, n, lambda: driver.command("limit %d" % limit),
+                      lambda: driver.command("limit -1"))
+            n += 1
+        if tally.refused == 0:
+            tally.wrong += 1
+            tally.note("no write was refused under a file size limit of 0")
+    finally:
+        driver.close()
+    tallies.append(tally)
+    return n
+
+
+def read_only(writer, base, tallies, n):
+    tally = Tally(writer.name, "read-only")
+    place = Place(writer, os.path.join(base, "ro-side"), os.path.join(base, "ro"))
+    driver = place.driver()
+    try:
+        n = warm_up(tally, place, driver, n)
+        for _ in range(3):
+            mount = ReadOnly(place.target)
+            # A mount with files open for writing cannot turn read-only: the writer lets go first.
+            fault_run(tally, place, driver, n, lambda: (driver.command("release"), mount.__enter__()),
+                      lambda: mount.__exit__())
+            n += 1
+        if tally.refused != tally.runs:
+            tally.wrong += 1
+            tally.note("%d of %d writes into a read-only folder were reported done" % (
+                tally.runs - tally.refused, tally.runs))
+    finally:
+        driver.close()
+    tallies.append(tally)
+    return n
+
+
+def sweep_value(share, size):
+    """A number of a sweep: given as it is, or as a share of the size of the new content."""
+    shares = {"half": size // 2, "all but one": max(size - 1, 0), "all": size, "one more": size + 1,
+              "twice": 2 * size + 4}
+    return shares.get(share, share)
+
+
+def warm_up(tally, place, driver, n):
+    """A first write without a fault, so that every fault run replaces an existing file."""
+    old = place.state()
+    done, message = driver.write(n)
+    check_outcome(tally, place, n, old, done, message, place.state())
+    return n + 1
+
+
+def kills(writer, base, tallies, n, runs, window):
+    """Kills drivers at random moments of a loop of writes. The next driver is started while
+    the current one writes, so its start-up does not count against the time budget."""
+    tally = Tally(writer.name, "kill")
+    place = Place(writer, os.path.join(base, "kill-side"), os.path.join(base, "kill"))
+    state, last = place.state(), n - 1
+    upcoming = Driver(writer, place.target, place.environment)
+    for run_number in range(runs):
+        driver = upcoming
+        driver.wait_ready()
+        upcoming = Driver(writer, place.target, place.environment) if run_number + 1 < runs else None
+        driver.send("loop %d 400" % (last + 1))
+        time.sleep(random.uniform(0, window))
+        driver.kill()
+        replies = driver.remaining_lines()
+        tally.runs += 1
+        state, last = check_kill(tally, place, state, last, replies)
+    # The writer works again after the last kill.
+    driver = place.driver()
+    try:
+        old = place.state()
+        done, message = driver.write(last + 1)
+        tally.runs += 1
+        if not done:
+            tally.wrong += 1
+            tally.note("write %d after the kills failed: %s" % (last + 1, message))
+        else:
+            check_outcome(tally, place, last + 1, old, done, message, place.state())
+    finally:
+        driver.close()
+    tallies.append(tally)
+    return last + 2
+
+
+def check_kill(tally, place, state, last, replies):
+    """After a kill: the state must be the one after the last acknowledged write or after the
+    write that followed it. Returns the state and the number of the last write it holds."""
+    writer = place.writer
+    acknowledged = [int(line.split()[1]) for line in replies if line.startswith("ok ")]
+    for line in replies:
+        if line.startswith("fail "):
+            tally.wrong += 1
+            tally.note("a write without a fault failed: %s" % line)
+    chain = [state]
+    first = last + 1
+    end = acknowledged[-1] if acknowledged else last
+    for k in range(first, end + 2):
+        chain.append(writer.next_state(chain[-1], k))
+    acknowledged_state, following_state = chain[-2], chain[-1]
+    actual = place.state()
+    if actual == following_state:
+        last = end + 1
+    elif actual == acknowledged_state:
+        last = end
+    else:
+        verdict = "lost" if actual in chain[:-2] else writer.compare(actual, acknowledged_state, following_state)
+        count(tally, verdict, "killed after write %d was acknowledged: left %s" % (end, writer.describe(actual)))
+        last = end
+    check_leftovers(tally, place, "a kill after write %d" % end)
+    return actual, last
+
+
+# --- the reference run ---
+
+def reference(writer, base):
+    """Writes every step once without faults and keeps the content each leaves; returns the
+    mean time of one write and of the first write of a new driver."""
+    place = Place(writer, os.path.join(base, "reference-side"), os.path.join(base, "reference"))
+    driver = place.driver()
+    writer.reference = []
+    times = []
+    try:
+        state = place.state()
+        for n in range(STEPS):
+            started = time.monotonic()
+            done, message = driver.write(n)
+            times.append(time.monotonic() - started)
+            if not done:
+                raise SuiteError("%s: write %d without a fault failed: %s" % (writer.name, n, message))
+            state = place.state()
+            writer.reference.append(state)
+        if place.take_leftovers():
+            raise SuiteError("%s: writes without a fault left files beside the target" % writer.name)
+    finally:
+        driver.close()
+    if writer.reference and any(a == b for a, b in zip(writer.reference, writer.reference[1:] + writer.reference[:1])):
+        raise SuiteError("%s: two neighbouring writes leave the same content" % writer.name)
+    return times[0], sum(times[1:]) / max(len(times) - 1, 1)
+
+
+def put_through_faults(writer, work, kill_runs, tallies):
+    base = os.path.join(work, writer.name)
+    first_write, one_write = reference(writer, base)
+    n = STEPS
+    n = disk_full(writer, base, tallies, n)
+    n = file_limit(writer, base, tallies, n)
+    n = read_only(writer, base, tallies, n)
+    window = first_write + 4 * one_write
+    kills(writer, base, tallies, n, kill_runs, window)
+    return first_write, one_write
+
+
+def main():
+    global PYTHON_PATH
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--kills", type=int, default=int(os.environ.get("ZORBEL_FAULTS_KILLS", "120")))
+    parser.add_argument("--only", default="")
+    arguments = parser.parse_args()
+    PYTHON_PATH = os.path.join(arguments.build, "bindings", "python")
+    os.environ["ZORBEL_FAULTS_REG"] = os.path.join(arguments.build, "apps", "zorbel-reg", "zorbel-reg")
+    become_subreaper()
+    chosen = [w for w in WRITERS if not arguments.only or w.name in arguments.only.split(",")]
+    started = time.monotonic()
+    tallies = []
+    broken = []
+    for writer in chosen:
+        try:
+            first, one = put_through_faults(writer, arguments.work, arguments.kills, tallies)
+            print("# %s: one write %.1f ms, first write of a new driver %.1f ms" % (writer.name, one * 1e3, first * 1e3),
+                  flush=True)
+        except SuiteError as error:
+            broken.append("%s: %s" % (writer.name, error))
+            print("# %s: the suite could not go on: %s" % (writer.name, error), flush=True)
+    print()
+    for tally in tallies:
+        print(tally.line())
+    for tally in tallies:
+        for text in tally.notes[:Tally.NOTES_SHOWN]:
+            print("  %s %s: %s" % (tally.writer, tally.fault, text))
+        if len(tally.notes) > Tally.NOTES_SHOWN:
+            print("  %s %s: ... %d more" % (tally.writer, tally.fault, len(tally.notes) - Tally.NOTES_SHOWN))
+    for text in broken:
+        print("broken: " + text)
+    print("# %.0f seconds" % (time.monotonic() - started))
+    return 1 if broken or any(t.failed() for t in tallies) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
