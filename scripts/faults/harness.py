@@ -17,6 +17,7 @@ After every write it checks:
 """
 
 import argparse
+import contextlib
 import ctypes
 import math
 import os
@@ -52,6 +53,7 @@ class Tally:
     def __init__(self, writer, fault):
         self.writer, self.fault = writer, fault
         self.runs = self.refused = self.lost = self.torn = self.leftovers = self.wrong = 0
+        self.acknowledged = 0  # writes reported done between kills
         self.notes = []
 
     def note(self, text):
@@ -72,11 +74,11 @@ class Driver:
     """One driver process of a writer, in a session of its own so that a kill takes the
     programs it started too."""
 
-    def __init__(self, writer, target, environment):
-        self.process = subprocess.Popen(
-            [sys.executable, DRIVER, writer.name, target], env=environment, stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1,
-            start_new_session=True)
+    def __init__(self, writer, target, environment, log):
+        with open(log, "ab") as errors:
+            self.process = subprocess.Popen(
+                [sys.executable, DRIVER, writer.name, target], env=environment, stdin=subprocess.PIPE,
+                stdout=subprocess.PIPE, stderr=errors, text=True, bufsize=1, start_new_session=True)
         self.selector = selectors.DefaultSelector()
         self.selector.register(self.process.stdout, selectors.EVENT_READ)
 
@@ -85,7 +87,11 @@ class Driver:
             raise SuiteError("the driver did not answer within %d seconds" % seconds)
         line = self.process.stdout.readline()
         if not line:
-            raise SuiteError("the driver ended (exit %s)" % self.process.poll())
+            try:
+                status = self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                status = "unknown"
+            raise SuiteError("the driver ended (exit %s)" % status)
         return line.rstrip("\n")
 
     def wait_ready(self):
@@ -152,6 +158,7 @@ class Place:
 
     def __init__(self, writer, base, target):
         self.writer, self.target = writer, target
+        self.log = os.path.join(base, "driver-errors.log")
         os.makedirs(target, exist_ok=True)
         self.environment = dict(os.environ)
         for variable, folder in (("ZORBEL_ROOT", "root"), ("XDG_DATA_HOME", "data"), ("TMPDIR", "tmp"),
@@ -166,9 +173,12 @@ class Place:
         writer.prepare(target)
 
     def driver(self):
-        driver = Driver(self.writer, self.target, self.environment)
+        driver = self.start_driver()
         driver.wait_ready()
         return driver
+
+    def start_driver(self):
+        return Driver(self.writer, self.target, self.environment, self.log)
 
     def state(self):
         return self.writer.state(self.target)
@@ -201,58 +211,62 @@ def run(*command):
         raise SuiteError("%s: %s" % (" ".join(command), result.stderr.strip()))
 
 
-class Tmpfs:
-    """A small tmpfs whose free space the suite takes away with a filler file."""
+@contextlib.contextmanager
+def tmpfs_mounted(mount_point):
+    """A small tmpfs of its own, unmounted again at the end."""
+    os.makedirs(mount_point, exist_ok=True)
+    run("mount", "-t", "tmpfs", "-o", "size=%d,mode=0755" % TMPFS_BYTES, "tmpfs", mount_point)
+    try:
+        yield mount_point
+    finally:
+        run("umount", mount_point)
 
-    def __init__(self, mount_point):
-        self.mount_point = mount_point
-        self.filler = os.path.join(mount_point, "filler")
-        os.makedirs(mount_point, exist_ok=True)
-        run("mount", "-t", "tmpfs", "-o", "size=%d,mode=0755" % TMPFS_BYTES, "tmpfs", mount_point)
 
-    def free_bytes(self):
-        info = os.statvfs(self.mount_point)
-        return info.f_bavail * info.f_frsize
+def free_bytes(folder):
+    info = os.statvfs(folder)
+    return info.f_bavail * info.f_frsize
 
-    def leave_free(self, pages):
-        """Fills the file system up to the given number of free pages."""
-        with open(self.filler, "ab") as f:
-            chunk = bytes(1 << 20)
-            while self.free_bytes() > pages * PAGE:
-                want = min(len(chunk), self.free_bytes() - pages * PAGE)
+
+@contextlib.contextmanager
+def full_disk(mount_point, pages):
+    """The tmpfs filled by a filler file up to the given number of free pages."""
+    filler = os.path.join(mount_point, "filler")
+    chunk = bytes(1 << 20)
+    try:
+        with open(filler, "ab") as f:
+            while free_bytes(mount_point) > pages * PAGE:
                 try:
-                    f.write(chunk[:want])
+                    f.write(chunk[:min(len(chunk), free_bytes(mount_point) - pages * PAGE)])
                     f.flush()
                 except OSError:
                     break
-        if self.free_bytes() > pages * PAGE:
+        if free_bytes(mount_point) > pages * PAGE:
             raise SuiteError("cannot fill the tmpfs to %d free pages" % pages)
-
-    def refill(self):
-        if os.path.exists(self.filler):
-            os.unlink(self.filler)
-
-    def unmount(self):
-        run("umount", self.mount_point)
+        yield
+    finally:
+        os.unlink(filler)
 
 
-class ReadOnly:
-    """The target folder bound read-only onto itself while the context lasts."""
+@contextlib.contextmanager
+def file_size_limit(driver, limit):
+    driver.command("limit %d" % limit)
+    try:
+        yield
+    finally:
+        driver.command("limit -1")
 
-    def __init__(self, folder):
-        self.folder = folder
 
-    def __enter__(self):
-        run("mount", "--bind", self.folder, self.folder)
-        try:
-            run("mount", "-o", "remount,bind,ro", self.folder)
-        except SuiteError:
-            run("umount", self.folder)
-            raise
-        return self
-
-    def __exit__(self, *exception):
-        run("umount", self.folder)
+@contextlib.contextmanager
+def read_only_folder(driver, folder):
+    """The folder bound read-only onto itself. A mount with files open for writing cannot
+    turn read-only, so the writer lets go of what it holds first."""
+    driver.command("release")
+    run("mount", "--bind", folder, folder)
+    try:
+        run("mount", "-o", "remount,bind,ro", folder)
+        yield
+    finally:
+        run("umount", folder)
 
 
 # --- checks ---
@@ -273,7 +287,7 @@ def check_outcome(tally, place, n, old, done, message, actual):
         tally.wrong += 1
         tally.note("%s reported failed (%s) but the new content is in place" % (step, message))
     else:
-        verdict = writer.compare(actual, new, new)
+        verdict = writer.compare(actual, old, old)
         count(tally, verdict, "%s reported failed (%s), left %s" % (step, message, writer.describe(actual)))
     check_leftovers(tally, place, step)
 
@@ -313,90 +327,69 @@ def check_recovery(tally, place, driver, n, old):
     return actual
 
 
-def fault_run(tally, place, driver, n, apply_fault, remove_fault):
-    """One write under a fault, then the same write again without it when it was refused.
-    Returns the state afterwards."""
+def fault_run(tally, place, driver, n, fault, must_refuse):
+    """One write under a fault, then the same write again without it when it was refused."""
     old = place.state()
     tally.runs += 1
-    apply_fault()
-    try:
+    with fault:
         done, message = driver.write(n)
-    finally:
-        remove_fault()
-    actual = place.state()
-    check_outcome(tally, place, n, old, done, message, actual)
+    check_outcome(tally, place, n, old, done, message, place.state())
+    if done and must_refuse:
+        tally.wrong += 1
+        tally.note("write %d was reported done although it could not be made" % n)
     if not done:
-        actual = check_recovery(tally, place, driver, n, old)
-    return actual
+        check_recovery(tally, place, driver, n, old)
 
 
-# --- the faults ---
+def fault_phase(tallies, tally, place, n, faults):
+    """A write without a fault, so that every fault run replaces an existing file, then one
+    run for each fault: (make the fault for driver and write number, must the write fail)."""
+    driver = place.driver()
+    try:
+        old = place.state()
+        done, message = driver.write(n)
+        check_outcome(tally, place, n, old, done, message, place.state())
+        for make_fault, must_refuse in faults:
+            n += 1
+            fault_run(tally, place, driver, n, make_fault(driver, n), must_refuse)
+    finally:
+        driver.close()
+    tallies.append(tally)
+    return n + 1
+
 
 def disk_full(writer, base, tallies, n):
-    tally = Tally(writer.name, "disk-full")
-    tmpfs = Tmpfs(os.path.join(base, "tmpfs"))
-    try:
-        place = Place(writer, os.path.join(base, "tmpfs-side"), os.path.join(tmpfs.mount_point, "target"))
-        driver = place.driver()
-        try:
-            n = warm_up(tally, place, driver, n)
-            # Free pages from none to enough for the new content beside the old one.
-            for share in (0, 1, 2, "half", "all but one", "one more", "twice"):
+    """Free pages from none to enough for the new content beside the old one."""
+    with tmpfs_mounted(os.path.join(base, "tmpfs")) as mount_point:
+        place = Place(writer, os.path.join(base, "tmpfs-side"), os.path.join(mount_point, "target"))
+
+        def fault(share):
+            def make(_driver, n):
                 pages = math.ceil(writer.size_hint(place.target, n) / PAGE)
-                free = sweep_value(share, pages)
-                fault_run(tally, place, driver, n, lambda: tmpfs.leave_free(free), tmpfs.refill)
-                n += 1
-            if tally.refused == 0:
-                tally.wrong += 1
-                tally.note("no write was refused on a full disk")
-        finally:
-            driver.close()
-    finally:
-        tmpfs.unmount()
-    tallies.append(tally)
-    return n
+                return full_disk(mount_point, sweep_value(share, pages))
+            return make, share == 0
+
+        shares = (0, 1, 2, "half", "all but one", "one more", "twice")
+        return fault_phase(tallies, Tally(writer.name, "disk-full"), place, n, [fault(s) for s in shares])
 
 
 def file_limit(writer, base, tallies, n):
-    tally = Tally(writer.name, "ulimit")
+    """File size limits from none to twice the size of the new content."""
     place = Place(writer, os.path.join(base, "limit-side"), os.path.join(base, "limit"))
-    driver = place.driver()
-    try:
-        n = warm_up(tally, place, driver, n)
-        for share in (0, 1, PAGE, "half", "all but one", "all", "twice"):
-            limit = sweep_value(share, writer.size_hint(place.target, n))
-            fault_run(tally, place, driver, n, lambda: driver.command("limit %d" % limit),
-                      lambda: driver.command("limit -1"))
-            n += 1
-        if tally.refused == 0:
-            tally.wrong += 1
-            tally.note("no write was refused under a file size limit of 0")
-    finally:
-        driver.close()
-    tallies.append(tally)
-    return n
+
+    def fault(share):
+        def make(driver, n):
+            return file_size_limit(driver, sweep_value(share, writer.size_hint(place.target, n)))
+        return make, share == 0
+
+    shares = (0, 1, PAGE, "half", "all but one", "all", "twice")
+    return fault_phase(tallies, Tally(writer.name, "ulimit"), place, n, [fault(s) for s in shares])
 
 
 def read_only(writer, base, tallies, n):
-    tally = Tally(writer.name, "read-only")
     place = Place(writer, os.path.join(base, "ro-side"), os.path.join(base, "ro"))
-    driver = place.driver()
-    try:
-        n = warm_up(tally, place, driver, n)
-        for _ in range(3):
-            mount = ReadOnly(place.target)
-            # A mount with files open for writing cannot turn read-only: the writer lets go first.
-            fault_run(tally, place, driver, n, lambda: (driver.command("release"), mount.__enter__()),
-                      lambda: mount.__exit__())
-            n += 1
-        if tally.refused != tally.runs:
-            tally.wrong += 1
-            tally.note("%d of %d writes into a read-only folder were reported done" % (
-                tally.runs - tally.refused, tally.runs))
-    finally:
-        driver.close()
-    tallies.append(tally)
-    return n
+    fault = (lambda driver, _n: read_only_folder(driver, place.target), True)
+    return fault_phase(tallies, Tally(writer.name, "read-only"), place, n, [fault] * 3)
 
 
 def sweep_value(share, size):
@@ -406,25 +399,17 @@ def sweep_value(share, size):
     return shares.get(share, share)
 
 
-def warm_up(tally, place, driver, n):
-    """A first write without a fault, so that every fault run replaces an existing file."""
-    old = place.state()
-    done, message = driver.write(n)
-    check_outcome(tally, place, n, old, done, message, place.state())
-    return n + 1
-
-
 def kills(writer, base, tallies, n, runs, window):
     """Kills drivers at random moments of a loop of writes. The next driver is started while
     the current one writes, so its start-up does not count against the time budget."""
     tally = Tally(writer.name, "kill")
     place = Place(writer, os.path.join(base, "kill-side"), os.path.join(base, "kill"))
     state, last = place.state(), n - 1
-    upcoming = Driver(writer, place.target, place.environment)
+    upcoming = place.start_driver()
     for run_number in range(runs):
         driver = upcoming
         driver.wait_ready()
-        upcoming = Driver(writer, place.target, place.environment) if run_number + 1 < runs else None
+        upcoming = place.start_driver() if run_number + 1 < runs else None
         driver.send("loop %d 400" % (last + 1))
         time.sleep(random.uniform(0, window))
         driver.kill()
@@ -453,6 +438,7 @@ def check_kill(tally, place, state, last, replies):
     write that followed it. Returns the state and the number of the last write it holds."""
     writer = place.writer
     acknowledged = [int(line.split()[1]) for line in replies if line.startswith("ok ")]
+    tally.acknowledged += len(acknowledged)
     for line in replies:
         if line.startswith("fail "):
             tally.wrong += 1
@@ -513,7 +499,18 @@ def put_through_faults(writer, work, kill_runs, tallies):
     n = read_only(writer, base, tallies, n)
     window = first_write + 4 * one_write
     kills(writer, base, tallies, n, kill_runs, window)
-    return first_write, one_write
+    return "one write %.1f ms, first write of a new driver %.1f ms, %d writes acknowledged between kills" % (
+        one_write * 1e3, first_write * 1e3, tallies[-1].acknowledged)
+
+
+def driver_errors(folder, lines=10):
+    """The last lines the drivers below a folder wrote to standard error."""
+    found = []
+    for parent, _, files in os.walk(folder):
+        if "driver-errors.log" in files:
+            with open(os.path.join(parent, "driver-errors.log"), errors="replace") as log:
+                found += log.read().splitlines()[-lines:]
+    return found
 
 
 def main():
@@ -533,12 +530,13 @@ def main():
     broken = []
     for writer in chosen:
         try:
-            first, one = put_through_faults(writer, arguments.work, arguments.kills, tallies)
-            print("# %s: one write %.1f ms, first write of a new driver %.1f ms" % (writer.name, one * 1e3, first * 1e3),
+            print("# %s: %s" % (writer.name, put_through_faults(writer, arguments.work, arguments.kills, tallies)),
                   flush=True)
         except SuiteError as error:
             broken.append("%s: %s" % (writer.name, error))
             print("# %s: the suite could not go on: %s" % (writer.name, error), flush=True)
+            for line in driver_errors(os.path.join(arguments.work, writer.name)):
+                print("#   " + line)
     print()
     for tally in tallies:
         print(tally.line())
