@@ -183,6 +183,18 @@ class Place:
     def state(self):
         return self.writer.state(self.target)
 
+    def start_anew(self):
+        """Empties the target folder (leaving what the writer needs before its first write)
+        and returns the state then."""
+        for name in os.listdir(self.target):
+            path = os.path.join(self.target, name)
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path)
+            else:
+                os.unlink(path)
+        self.writer.prepare(self.target)
+        return self.state()
+
     def take_leftovers(self):
         """Names in the target folder that the writer did not mean to leave; removes them."""
         allowed = set(self.writer.allowed)
@@ -400,8 +412,10 @@ def sweep_value(share, size):
 
 
 def kills(writer, base, tallies, n, runs, window):
-    """Kills drivers at random moments of a loop of writes. The next driver is started while
-    the current one writes, so its start-up does not count against the time budget."""
+    """Kills drivers at random moments of a loop of writes. Every fourth run starts from an
+    empty target folder, so that kills also meet a writer that creates its file. The next
+    driver is started while the current one writes, so its start-up does not count against
+    the time budget."""
     tally = Tally(writer.name, "kill")
     place = Place(writer, os.path.join(base, "kill-side"), os.path.join(base, "kill"))
     state, last = place.state(), n - 1
@@ -409,6 +423,8 @@ def kills(writer, base, tallies, n, runs, window):
     for run_number in range(runs):
         driver = upcoming
         driver.wait_ready()
+        if run_number % 4 == 3:
+            state = place.start_anew()
         upcoming = place.start_driver() if run_number + 1 < runs else None
         driver.send("loop %d 400" % (last + 1))
         time.sleep(random.uniform(0, window))
