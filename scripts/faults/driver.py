@@ -4,8 +4,9 @@ Usage: driver.py WRITER TARGET-FOLDER. Answers "ready" once the library is loade
 one command a line from standard input:
 
   write N          makes write N; answers "ok N" or "fail N <message>"
-  loop N COUNT     makes writes N, N+1, ... answering "ok K" after each one, then "end"
-                   (stops early at a failure, answering "fail K <message>")
+  loop N COUNT     makes writes N, N+1, ... answering "ok K SECONDS" after each one (the time
+                   since the command came), then "end"; stops early at a failure, answering
+                   "fail K <message>"
   limit BYTES      sets the file size limit of this process and its children (-1: none)
   release          drops the writer's object, closing what it holds open
   quit             ends the driver
@@ -17,6 +18,7 @@ import os
 import resource
 import signal
 import sys
+import time
 
 signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
 
@@ -58,11 +60,13 @@ def main():
             answer(attempt(writer, int(arguments[0])))
         elif command == "loop":
             first, count = int(arguments[0]), int(arguments[1])
+            started = time.monotonic()
             for n in range(first, first + count):
                 reply = attempt(writer, n)
-                answer(reply)
                 if not reply.startswith("ok"):
+                    answer(reply)
                     break
+                answer("%s %.6f" % (reply, time.monotonic() - started))
             answer("end")
         elif command == "limit":
             set_file_limit(int(arguments[0]))

@@ -35,12 +35,18 @@ from writers import STEPS, WRITERS  # noqa: E402
 PAGE = 4096
 TMPFS_BYTES = 8 << 20
 REPLY_SECONDS = 60
+MAX_KILL_WINDOW = 3.0
+SUITE_SECONDS = 600
 PYTHON_PATH = ""  # where the zorbel module is, set from --build
 DRIVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "driver.py")
 
 
 class SuiteError(Exception):
     """The harness itself could not go on (a driver that does not answer, a mount that fails)."""
+
+
+class OverTime(SuiteError):
+    """The whole suite ran longer than it may."""
 
 
 # --- counting ---
@@ -74,11 +80,14 @@ class Driver:
     """One driver process of a writer, in a session of its own so that a kill takes the
     programs it started too."""
 
+    live = set()  # drivers not killed yet, killed at the end whatever happens
+
     def __init__(self, writer, target, environment, log):
         with open(log, "ab") as errors:
             self.process = subprocess.Popen(
                 [sys.executable, DRIVER, writer.name, target], env=environment, stdin=subprocess.PIPE,
                 stdout=subprocess.PIPE, stderr=errors, text=True, bufsize=1, start_new_session=True)
+        Driver.live.add(self)
         self.selector = selectors.DefaultSelector()
         self.selector.register(self.process.stdout, selectors.EVENT_READ)
 
@@ -129,6 +138,7 @@ class Driver:
             except ChildProcessError:
                 break
         self.selector.close()
+        Driver.live.discard(self)
 
     def remaining_lines(self):
         return [line.rstrip("\n") for line in self.process.stdout.readlines()]
@@ -432,6 +442,7 @@ def kills(writer, base, tallies, n, runs, window):
         replies = driver.remaining_lines()
         tally.runs += 1
         state, last = check_kill(tally, place, state, last, replies)
+        window = next_window(window, replies)
     # The writer works again after the last kill.
     driver = place.driver()
     try:
@@ -447,6 +458,17 @@ def kills(writer, base, tallies, n, runs, window):
         driver.close()
     tallies.append(tally)
     return last + 2
+
+
+def next_window(window, replies):
+    """The time within which the next kill comes: long enough for the driver to get ready for
+    writing and make a few writes, as the runs so far have shown; longer after a run that was
+    killed before its first write was done."""
+    times = [float(line.split()[2]) for line in replies if line.startswith("ok ")]
+    if not times:
+        return min(window * 1.5, MAX_KILL_WINDOW)
+    one_write = (times[-1] - times[0]) / (len(times) - 1) if len(times) > 1 else times[0]
+    return min(max(0.8 * window, times[0] + 4 * one_write), MAX_KILL_WINDOW)
 
 
 def check_kill(tally, place, state, last, replies):
@@ -529,6 +551,14 @@ def driver_errors(folder, lines=10):
     return found
 
 
+def interrupted(_signal, _frame):
+    raise KeyboardInterrupt
+
+
+def over_time(_signal, _frame):
+    raise OverTime("the suite ran longer than %d seconds" % SUITE_SECONDS)
+
+
 def main():
     global PYTHON_PATH
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -544,15 +574,27 @@ def main():
     started = time.monotonic()
     tallies = []
     broken = []
-    for writer in chosen:
-        try:
-            print("# %s: %s" % (writer.name, put_through_faults(writer, arguments.work, arguments.kills, tallies)),
-                  flush=True)
-        except SuiteError as error:
-            broken.append("%s: %s" % (writer.name, error))
-            print("# %s: the suite could not go on: %s" % (writer.name, error), flush=True)
-            for line in driver_errors(os.path.join(arguments.work, writer.name)):
-                print("#   " + line)
+    signal.signal(signal.SIGALRM, over_time)
+    signal.alarm(SUITE_SECONDS)
+    # Interrupted or terminated, the suite still kills its drivers and lets go of its mounts.
+    signal.signal(signal.SIGINT, interrupted)
+    signal.signal(signal.SIGTERM, interrupted)
+    try:
+        for writer in chosen:
+            try:
+                summary = put_through_faults(writer, arguments.work, arguments.kills, tallies)
+                print("# %s: %s" % (writer.name, summary), flush=True)
+            except SuiteError as error:
+                broken.append("%s: %s" % (writer.name, error))
+                print("# %s: the suite could not go on: %s" % (writer.name, error), flush=True)
+                for line in driver_errors(os.path.join(arguments.work, writer.name)):
+                    print("#   " + line)
+                if isinstance(error, OverTime):
+                    break
+    finally:
+        signal.alarm(0)
+        for driver in list(Driver.live):
+            driver.kill()
     print()
     for tally in tallies:
         print(tally.line())
@@ -568,4 +610,8 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except KeyboardInterrupt:
+        print("faults: interrupted", file=sys.stderr)
+        sys.exit(130)
