@@ -9,9 +9,11 @@ Each writer is one row of WRITERS. A writer that replaces one file is a FileWrit
 the file name, how to make its object, how to change the object for write n and how to save
 it. Write n of a FileWriter depends on n % STEPS only, and two neighbouring writes always
 differ, so the harness knows the complete content every write must leave (it records them
-in a fault-free reference run).
+in a fault-free reference run). A picture saver, for example, is one more row of the same kind
+as the JPEG row: a name, a file name, new_picture, paint_noise and its save call.
 """
 
+import collections
 import hashlib
 import os
 import random
@@ -148,14 +150,13 @@ class SongDatabase:
         return (True, tuple(sorted(state[1] + (song_id(n),))))
 
     def compare(self, actual, old, new):
+        """A damaged file is torn; all rows of the old or the new state and more is a row that
+        should not be there; anything else lost a row."""
         if not actual[0]:
             return "torn"
-        have, want = list(actual[1]), list(new[1])
-        for song in want:
-            if song not in have:
-                return "lost"
-            have.remove(song)
-        return "extra" if have else "torn"
+        if holds_all(actual[1], new[1]) or holds_all(actual[1], old[1]):
+            return "extra"
+        return "lost"
 
     def size_hint(self, target, n):
         sizes = [os.path.getsize(os.path.join(target, name)) for name in self.allowed
@@ -172,6 +173,11 @@ class SongDatabase:
 
 def song_id(n):
     return "g%d" % n
+
+
+def holds_all(rows, wanted):
+    """Whether rows holds every row of wanted, as often as wanted holds it."""
+    return not collections.Counter(wanted) - collections.Counter(rows)
 
 
 # --- the registry hive, written by the registry tool ---
