@@ -60,6 +60,7 @@ class Tally:
         self.writer, self.fault = writer, fault
         self.runs = self.refused = self.lost = self.torn = self.leftovers = self.wrong = 0
         self.acknowledged = 0  # writes reported done between kills
+        self.abandoned = 0     # temporary files left by kills (leftovers if the next write keeps them)
         self.notes = []
 
     def note(self, text):
@@ -194,19 +195,18 @@ class Place:
         return self.writer.state(self.target)
 
     def start_anew(self):
-        """Empties the target folder (leaving what the writer needs before its first write)
-        and returns the state then."""
-        for name in os.listdir(self.target):
+        """Removes the writer's own files from the target folder (and puts back what it needs
+        before its first write) and returns the state then. Files it should not have left
+        stay, for its next write to meet."""
+        for name in self.writer.allowed:
             path = os.path.join(self.target, name)
-            if os.path.isdir(path) and not os.path.islink(path):
-                shutil.rmtree(path)
-            else:
+            if os.path.isfile(path):
                 os.unlink(path)
         self.writer.prepare(self.target)
         return self.state()
 
-    def take_leftovers(self):
-        """Names in the target folder that the writer did not mean to leave; removes them."""
+    def leftovers(self):
+        """Names below the target folder that the writer did not mean to leave."""
         allowed = set(self.writer.allowed)
         for name in list(allowed):
             while os.path.dirname(name):
@@ -215,16 +215,25 @@ class Place:
         found = []
         for folder, folders, files in os.walk(self.target):
             for name in files + folders:
-                path = os.path.join(folder, name)
-                relative = os.path.relpath(path, self.target)
+                relative = os.path.relpath(os.path.join(folder, name), self.target)
                 if relative not in allowed:
                     found.append(relative)
-                    if os.path.isdir(path) and not os.path.islink(path):
-                        shutil.rmtree(path, ignore_errors=True)
-                    else:
-                        os.unlink(path)
-            folders[:] = [name for name in folders if os.path.isdir(os.path.join(folder, name))]
+            folders[:] = [name for name in folders if os.path.relpath(os.path.join(folder, name), self.target) in allowed]
         return sorted(found)
+
+    def remove(self, names):
+        for name in names:
+            path = os.path.join(self.target, name)
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path, ignore_errors=True)
+            elif os.path.lexists(path):
+                os.unlink(path)
+
+    def take_leftovers(self):
+        """The leftovers, removed so that each is counted once."""
+        found = self.leftovers()
+        self.remove(found)
+        return found
 
 
 def run(*command):
@@ -429,6 +438,7 @@ def kills(writer, base, tallies, n, runs, window):
     tally = Tally(writer.name, "kill")
     place = Place(writer, os.path.join(base, "kill-side"), os.path.join(base, "kill"))
     state, last = place.state(), n - 1
+    abandoned = Abandoned(tally, place)
     upcoming = place.start_driver()
     for run_number in range(runs):
         driver = upcoming
@@ -441,9 +451,11 @@ def kills(writer, base, tallies, n, runs, window):
         driver.kill()
         replies = driver.remaining_lines()
         tally.runs += 1
+        before = last
         state, last = check_kill(tally, place, state, last, replies)
+        abandoned.after_kill(last > before, "a kill after write %d" % last)
         window = next_window(window, replies)
-    # The writer works again after the last kill.
+    # The writer works again after the last kill, and clears what the kills left.
     driver = place.driver()
     try:
         old = place.state()
@@ -453,11 +465,38 @@ def kills(writer, base, tallies, n, runs, window):
             tally.wrong += 1
             tally.note("write %d after the kills failed: %s" % (last + 1, message))
         else:
+            abandoned.after_kill(True, "")
             check_outcome(tally, place, last + 1, old, done, message, place.state())
     finally:
         driver.close()
     tallies.append(tally)
     return last + 2
+
+
+class Abandoned:
+    """Temporary files of a killed writer. A writer may leave one when it is killed between
+    naming its temporary file and renaming it over the target, if its next write of the same
+    file removes it; one still there after that next write is a leftover."""
+
+    def __init__(self, tally, place):
+        self.tally, self.place = tally, place
+        self.waiting = {}  # name -> the kill that left it
+
+    def after_kill(self, wrote, kill):
+        """Judges the files earlier kills left once a write was done since, and notes the new ones."""
+        found = set(self.place.leftovers())
+        if wrote:
+            kept = sorted(name for name in self.waiting if name in found)
+            if kept:
+                self.tally.leftovers += 1
+                self.tally.note("%s left %s, still there after the next write" % (
+                    self.waiting[kept[0]], ", ".join(kept[:3])))
+                self.place.remove(kept)
+            found -= set(kept)
+            self.waiting = {name: kill for name, kill in self.waiting.items() if name in found}
+        for name in sorted(found - set(self.waiting)):
+            self.waiting[name] = kill
+            self.tally.abandoned += 1
 
 
 def next_window(window, replies):
@@ -496,7 +535,6 @@ def check_kill(tally, place, state, last, replies):
         verdict = "lost" if actual in chain[:-2] else writer.compare(actual, acknowledged_state, following_state)
         count(tally, verdict, "killed after write %d was acknowledged: left %s" % (end, writer.describe(actual)))
         last = end
-    check_leftovers(tally, place, "a kill after write %d" % end)
     return actual, last
 
 
@@ -537,8 +575,10 @@ def put_through_faults(writer, work, kill_runs, tallies):
     n = read_only(writer, base, tallies, n)
     window = first_write + 4 * one_write
     kills(writer, base, tallies, n, kill_runs, window)
-    return "one write %.1f ms, first write of a new driver %.1f ms, %d writes acknowledged between kills" % (
-        one_write * 1e3, first_write * 1e3, tallies[-1].acknowledged)
+    kill_tally = tallies[-1]
+    return ("one write %.1f ms, first write of a new driver %.1f ms; %d writes acknowledged between kills, "
+            "%d temporary files left by kills") % (one_write * 1e3, first_write * 1e3, kill_tally.acknowledged,
+                                                   kill_tally.abandoned)
 
 
 def driver_errors(folder, lines=10):
