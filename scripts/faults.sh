@@ -4,7 +4,8 @@
 # SIGXFSZ ignored so the write fails with EFBIG), a read-only bind mount and at least 100
 # kills at random moments during a loop of writes. After each it checks that the file holds
 # the old or the new complete content, that a write reported as done survives a kill, that a
-# write reported as failed left nothing (no partial file, no temporary file, no pending row)
+# write reported as failed left nothing (no partial file, no temporary file, no pending row),
+# that a temporary file a kill left is gone after the writer's next write of the same file,
 # and that the writer works again once the fault is gone. Prints one line per writer and
 # fault and exits non-zero on any loss, torn file, wrong report or leftover.
 #

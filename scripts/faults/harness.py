@@ -13,6 +13,7 @@ After every write it checks:
   - a write reported as done is there, also after a kill;
   - a write reported as failed left nothing: the old content, no file beside the target but
     the writer's own, and no row that comes back with the next write;
+  - a temporary file a kill left is gone after the writer's next write of the same file;
   - the writer works again once the fault is gone.
 """
 
