@@ -1,6 +1,7 @@
 // MediaLibrary: the song database of the jukebox, through its members as a host calls them,
-// and its file under sharing, read-only files and crashes of a writer.
+// and its file under sharing, read-only files, a full disk and crashes of a writer.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -450,6 +453,108 @@ TEST_F(Library, TwoProcessesWriteConcurrently) {
     std::set<std::string> unique(all.begin(), all.end());
     EXPECT_EQ(all.size(), 120u);
     EXPECT_EQ(unique.size(), 120u);
+}
+
+// Runs body in a child process whose private mount namespace has a tmpfs of the given size on
+// the folder. Returns what the body found wrong (empty when all held), or nullopt when mount
+// namespaces are not available.
+std::optional<std::string> onTinyDisk(const std::string& folder, const char* size,
+                                      const std::function<void(std::string& failures)>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string options = std::string("size=") + size;
+        bool ready = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                     mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        if (!ready) _exit(2);
+        std::string failures;
+        try {
+            body(failures);
+        } catch (const Error& e) {
+            failures += "unexpected error: " + e.description() + "\n";
+        } catch (const std::exception& e) {
+            failures += std::string("unexpected exception: ") + e.what() + "\n";
+        }
+        bool sent = write(fds[1], failures.data(), failures.size()) == static_cast<ssize_t>(failures.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string failures;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) failures.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failures += "the child process failed\n";
+    return failures;
+}
+
+// Writes to the file until the file system has no byte left.
+void fillDisk(const std::string& file) {
+    int fd = open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    if (fd < 0) return;
+    char block[4096] = {};
+    while (write(fd, block, sizeof block) > 0) {
+    }
+    while (write(fd, block, 1) > 0) {
+    }
+    close(fd);
+}
+
+// Expects the call to fail for the full disk, with the engine's own words.
+void expectDiskFull(std::string& failures, const char* what, const std::function<void()>& call) {
+    try {
+        call();
+        failures += std::string(what) + " succeeded on a full disk\n";
+    } catch (const Error& e) {
+        if (e.description().find("database or disk is full") == std::string::npos)
+            failures += std::string(what) + " failed with \"" + e.description() + "\"\n";
+    }
+}
+
+TEST_F(Library, WritesThatFailOnAFullDiskLeaveNothingBehind) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a private mount namespace";
+    auto result = onTinyDisk(data.path().string(), "1m", [&](std::string& failures) {
+        auto check = [&](bool held, const std::string& what) {
+            if (!held) failures += what + "\n";
+        };
+        Ref<MediaLibrary> l(new MediaLibrary());
+        check(l->Connect(), "Connect failed");
+        MusicEntry g0 = song("g0", "T0", "/g0.mp3");
+        l->Add(g0);
+        std::string filler = (data / "filler").string();
+        // An add: the new row is dropped, the cursor returns to the row it stood on.
+        fillDisk(filler);
+        MusicEntry g1 = song("g1", "T1", "/g1.mp3");
+        expectDiskFull(failures, "Add", [&] { l->Add(g1); });
+        check(l->GetEntryData("ID") == Variant("g0"), "the cursor did not return to g0");
+        std::filesystem::remove(filler);
+        MusicEntry found;
+        check(l->GetEntryByFile("/g0.mp3", found), "g0 is not found");  // nothing comes back with it
+        check(ids(l->ListEntries()) == std::vector<std::string>{"g0"}, "a failed add came back");
+        l->Add(g1);  // the caller's retry, once there is room again
+        // An update: the edit is dropped, the cursor stays on its row.
+        check(l->GoToEntry("g0"), "g0 is not found by its ID");
+        fillDisk(filler);
+        Variant changed("changed");
+        l->SetEntryData("Title", changed);
+        expectDiskFull(failures, "storing an edit", [&] { l->storePendingChanges(); });
+        check(l->GetEntryData("ID") == Variant("g0"), "the cursor left g0");
+        check(l->GetEntryData("Title") == Variant("T0"), "the failed edit is still pending");
+        std::filesystem::remove(filler);
+        check(l->GoToEntry("g1"), "g1 is not found by its ID");  // leaves g0: nothing comes back with it
+        Ref<MediaLibrary> fresh(new MediaLibrary());
+        check(fresh->Connect(), "Connect failed after the full disk");
+        check(ids(fresh->ListEntries()) == std::vector<std::string>{"g0", "g1"}, "the retry did not give g0, g1");
+        check(fresh->GetEntryData("Title") == Variant("T0"), "the failed edit came back");
+        auto c = db::Connection::open(db::connectionTextFor(dbFile()));
+        check(c->integrityCheck() == "ok", "the file is damaged");
+    });
+    if (!result) GTEST_SKIP() << "mount namespaces unavailable";
+    EXPECT_EQ(*result, "");
 }
 
 // A writer adds rows in a loop and reports each identifier once its Add has returned.

@@ -56,9 +56,12 @@ std::vector<std::string> writeTaggedSongs(const std::filesystem::path& folder, i
         tag.genre = static_cast<uint8_t>(i % 126);
         std::filesystem::path file = folder / tag.artist / (tag.title + ".mp3");
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
-        if (!jukebox::writeTag(file.string(), tag)) throw std::runtime_error("cannot tag " + file.string());
+        // The tag is appended here rather than by writeTag, which makes each write durable: a
+        // fixture of thousands of files has no need to wait for the disk.
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
+        out << "TAG" << jukebox::formatFields(tag);
+        if (!out) throw std::runtime_error("cannot write " + file.string());
         paths.push_back(file.string());
     }
     return paths;
