@@ -53,8 +53,9 @@ void createDatabase(const std::string& connectionText, const TableDef& table);
 void ensureIndex(Connection& c, const std::string& table, const IndexDef& index);
 bool hasIndex(Connection& c, const std::string& index);
 bool hasColumn(Connection& c, const std::string& table, const std::string& column);
-// Removes a column with the indexes that use it; the other columns and every row stay, each
-// with its rowid. Run it inside a WriteTransaction of the caller.
+// Removes a column with the indexes on it; the other columns and every row stay, each with its
+// rowid. An index on an expression that uses the column must be dropped first by the caller.
+// Run it inside a WriteTransaction of the caller.
 void dropColumn(Connection& c, const std::string& table, const std::string& column);
 
 // The declared columns of a table in order: from zorbel_columns when the table is listed there,
