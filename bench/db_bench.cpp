@@ -3,9 +3,9 @@
 // For each row count n: n Add calls into an empty library (one durable commit per row, as
 // MediaLibrary stores each row when Add returns), then n GetEntryByFile look-ups of existing
 // files in shuffled order, spelled with other letter case and surrounding spaces. The plain
-// SQLite peer uses the same file settings (WAL, synchronous=FULL), the same nine columns plus a
-// lower-cased key column with its index, and prepared statements: one INSERT per row in its
-// own commit, and one indexed SELECT of the row per look-up. A batched peer (all inserts in one
+// SQLite peer uses the same file settings (WAL, synchronous=FULL), the same nine columns with
+// the same partial index on lower(trim(MediaLocation)), and prepared statements: one INSERT
+// per row in its own commit, and one indexed SELECT of the row per look-up. A batched peer (all inserts in one
 // transaction) shows what the per-row durability costs.
 
 #include <sqlite3.h>
@@ -116,7 +116,6 @@ void insertRow(sqlite3* db, sqlite3_stmt* s, int i) {
     sqlite3_bind_int(s, 7, e.MediaType);
     bindText(s, 8, e.MediaID);
     bindText(s, 9, e.MediaLocation);
-    bindText(s, 10, zorbel::text::toLower(zorbel::text::trim(e.MediaLocation)));
     check(sqlite3_step(s), db);
     sqlite3_reset(s);
 }
@@ -128,12 +127,13 @@ Figures runPlain(int n, bool batched) {
     exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA synchronous=FULL");
     exec(db, "CREATE TABLE Music (ID TEXT, Title TEXT, Artist TEXT, Genre TEXT, Album TEXT, Year INTEGER,"
-             " MediaType INTEGER, MediaID TEXT, MediaLocation TEXT, MediaKey TEXT)");
+             " MediaType INTEGER, MediaID TEXT, MediaLocation TEXT)");
     exec(db, "CREATE INDEX ID_Index ON Music (ID)");
-    exec(db, "CREATE INDEX Key_Index ON Music (MediaKey)");
-    sqlite3_stmt* insert = prepare(db, "INSERT INTO Music VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    exec(db, "CREATE INDEX Location_Index ON Music (lower(trim(MediaLocation))) WHERE MediaType = 1");
+    sqlite3_stmt* insert = prepare(db, "INSERT INTO Music VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     sqlite3_stmt* select = prepare(db, "SELECT ID, Title, Artist, Genre, Album, Year, MediaType, MediaID, MediaLocation"
-                                       " FROM Music WHERE MediaKey = ?1 ORDER BY rowid LIMIT 1");
+                                       " FROM Music WHERE MediaType = 1 AND lower(trim(MediaLocation)) = ?1"
+                                       " ORDER BY rowid LIMIT 1");
     Figures f;
     auto start = Clock::now();
     if (batched) exec(db, "BEGIN");

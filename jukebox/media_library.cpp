@@ -3,6 +3,7 @@
 #include "frame/class_builder.hpp"
 #include "frame/text.hpp"
 #include "frame/zorbel_classes.hpp"
+#include "jukebox/location_key.hpp"
 #include "platform/db/catalog.hpp"
 #include "platform/db/connection.hpp"
 #include "platform/db/connection_text.hpp"
@@ -17,9 +18,11 @@ namespace zorbel::jukebox {
 namespace {
 
 constexpr const char* kMusicTable = "Music";
-constexpr const char* kMediaKeyColumn = "MediaKey";
+// The hidden key column of the earlier layout, which connecting removes.
+constexpr const char* kLegacyKeyColumn = "MediaKey";
 
-// The table with its columns in their fixed order, and the index on "ID".
+// The table with its columns in their fixed order, the index on "ID" and the one that serves
+// look-ups by file.
 db::TableDef musicTable() {
     using db::ColumnKind;
     return {kMusicTable,
@@ -32,26 +35,18 @@ db::TableDef musicTable() {
              {"MediaType", ColumnKind::Integer32, 8},
              {"MediaID", ColumnKind::WideText, 255},
              {"MediaLocation", ColumnKind::LongText, 0}},
-            {{"ID_Index", {"ID"}, false}}};
+            {{"ID_Index", {"ID"}, false}, locationIndex()}};
 }
 
-// A file path as lookups compare it: lower-cased (Unicode) and trimmed of spaces.
-std::string mediaKeyOf(std::string_view path) { return text::toLower(text::trim(path)); }
-
-// The lookup key of a row: its path's key when it is a song file on disk, Null otherwise.
-Variant mediaKeyOfRow(const std::vector<Variant>& typeAndLocation) {
-    try {
-        const Variant& type = typeAndLocation[0];
-        const Variant& location = typeAndLocation[1];
-        if (type.isNull() || location.isNull() || type.toLong() != kMediaTypeSongFile) return Variant::null();
-        return Variant(mediaKeyOf(location.toString()));
-    } catch (const Error&) {
-        return Variant::null();
-    }
-}
-
-std::vector<db::DerivedColumn> musicKeyColumns() {
-    return {{kMediaKeyColumn, {"MediaType", "MediaLocation"}, &mediaKeyOfRow}};
+// Brings a file of an earlier layout to the current one: the key column "MediaKey" (with its
+// index) goes, every row stays, and the index on the locations is added where it is missing.
+void upgradeLayout(db::Connection& c) {
+    if (!db::hasColumn(c, kMusicTable, kLegacyKeyColumn) && db::hasIndex(c, locationIndex().name)) return;
+    db::WriteTransaction tx(c);
+    // Checked again under the write lock: another program may have upgraded the file meanwhile.
+    if (db::hasColumn(c, kMusicTable, kLegacyKeyColumn)) db::dropColumn(c, kMusicTable, kLegacyKeyColumn);
+    db::ensureIndex(c, kMusicTable, locationIndex());
+    tx.commit();
 }
 
 // Sets one column of the new row; a value the column does not take is left out.
@@ -92,7 +87,8 @@ MediaLibrary::MediaLibrary() = default;
 
 MediaLibrary::~MediaLibrary() { disconnect(); }
 
-// Closing the cursor stores a change still pending from SetEntryData, so it is not lost.
+// Closing the cursor stores a change still pending from SetEntryData, so it is not lost; a
+// batch that was not committed leaves nothing.
 void MediaLibrary::disconnect() {
     if (cursor_) {
         try {
@@ -101,8 +97,22 @@ void MediaLibrary::disconnect() {
         }
     }
     cursor_.reset();
+    batch_.reset();
     connection_.reset();
 }
+
+void MediaLibrary::beginBatch() {
+    if (cursor_ && !batch_) batch_ = std::make_unique<db::WriteTransaction>(*connection_);
+}
+
+void MediaLibrary::commitBatch() {
+    if (!batch_) return;
+    // A failed commit rolls the batch back as its transaction ends.
+    std::unique_ptr<db::WriteTransaction> batch = std::move(batch_);
+    batch->commit();
+}
+
+void MediaLibrary::abandonBatch() { batch_.reset(); }
 
 void MediaLibrary::storePendingChanges() {
     if (cursor_ && !cursor_->eof()) cursor_->update();
@@ -126,7 +136,8 @@ bool MediaLibrary::Connect() {
     std::unique_ptr<db::TableCursor> cursor;
     try {
         connection = db::Connection::open(connectionText);
-        cursor = std::make_unique<db::TableCursor>(*connection, kMusicTable, musicKeyColumns());
+        upgradeLayout(*connection);
+        cursor = std::make_unique<db::TableCursor>(*connection, kMusicTable);
     } catch (const Error&) {
         return false;
     }
@@ -154,9 +165,9 @@ void MediaLibrary::Add(MusicEntry& e) {
 
 bool MediaLibrary::GetEntryByFile(std::string fileName, MusicEntry& entry) {
     if (!cursor_) return false;
-    Variant key(mediaKeyOf(fileName));
+    db::RowCondition rows = rowsOfFile(fileName);
     // The first match at or after the current row, else the first from the start.
-    bool found = cursor_->seek(kMediaKeyColumn, key, true) || cursor_->seek(kMediaKeyColumn, key, false);
+    bool found = cursor_->seek(rows, true) || cursor_->seek(rows, false);
     if (found) readEntry(entry);
     return found;
 }

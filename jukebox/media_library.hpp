@@ -3,10 +3,16 @@
 // <application data>/MediaData/MusicDB.mdb, created on first use, and one dynamic table cursor
 // on it; every row operation acts on that cursor and its current row.
 //
-// Lookups by file use a hidden, indexed key column "MediaKey" that the cursor keeps for each
-// row: the lower-cased, trimmed MediaLocation of rows of MediaType 1 (Null for all others).
-// It is added to files that lack it when they are opened, so finding a file never walks the
-// table.
+// The table has exactly the nine columns of MusicEntry. Look-ups by file use an index on an
+// expression of MediaLocation (see location_key.hpp), so finding a file never walks the table;
+// files of the earlier layout, which kept a tenth key column "MediaKey", lose that column when
+// they are connected, keeping every row.
+//
+// Each stored row reaches the disk before the member that stored it returns. For bulk stores,
+// beginBatch opens a batch: the stores that follow join one transaction, which reaches the disk
+// at commitBatch; a batch that is abandoned or never committed (the object ends, Connect is
+// called again, the process dies) leaves none of its rows. A store that fails leaves nothing
+// either: no pending row, and the cursor where it stood before the call.
 
 #include <memory>
 #include <string>
@@ -18,6 +24,7 @@
 namespace zorbel::db {
 class Connection;
 class TableCursor;
+class WriteTransaction;
 }  // namespace zorbel::db
 
 namespace zorbel::jukebox {
@@ -39,6 +46,12 @@ public:
     // cursor next leaves the row.
     void storePendingChanges();
 
+    // Song batches; without a connection they do nothing.
+    void beginBatch();
+    void commitBatch();
+    void abandonBatch();
+    bool inBatch() const { return batch_ != nullptr; }
+
     // The database file of the current user.
     static std::string databaseFile();
 
@@ -48,7 +61,8 @@ private:
     void readEntry(MusicEntry& entry);
 
     std::unique_ptr<db::Connection> connection_;
-    std::unique_ptr<db::TableCursor> cursor_;  // declared after the connection it uses
+    std::unique_ptr<db::WriteTransaction> batch_;  // the open batch, if any
+    std::unique_ptr<db::TableCursor> cursor_;      // declared after the connection it uses
 };
 
 }  // namespace zorbel::jukebox

@@ -5,6 +5,7 @@
 #include "frame/zorbel_classes.hpp"
 #include "jukebox/extended_song_info.hpp"
 #include "jukebox/playlist_file.hpp"
+#include "jukebox/song_store.hpp"
 #include "platform/os/atomic_replace.hpp"
 #include "platform/system/file_ops.hpp"
 #include "platform/system/find_files.hpp"
@@ -274,45 +275,7 @@ bool Playlist::SaveSongToDB(std::string fileName, bool updateEntry) {
         if (!library->Connect()) return false;
         library_ = library;
     }
-    MusicEntry found;
-    bool exists = library_->GetEntryByFile(fileName, found);
-    if (exists && !updateEntry) return false;
-
-    MusicEntry entry;
-    entry.MediaType = kMediaTypeSongFile;
-    entry.MediaLocation = fileName;
-    std::string extension = text::toLower(text::trim(system::fileExtension(fileName)));
-    auto info = makeRef<ExtendedSongInfo>();
-    if (extension == "mp3") {
-        if (info->ReadInfo(fileName, sftMP3)) {
-            entry.Title = info->Title();
-            entry.Artist = info->Artist();
-            entry.Genre = info->Genre();
-            entry.Album = info->Album().toString();
-            entry.Year = convert::toInteger(text::leadingNumber(info->Year()));
-        } else {
-            entry.Title = text::cutRight(system::fileNamePart(fileName), text::length(system::fileExtension(fileName)) + 1);
-        }
-    } else if (extension == "mod" || extension == "it" || extension == "xm") {
-        if (info->ReadInfo(fileName, sftModule)) entry.Title = info->Title();
-    }
-
-    if (!exists) {
-        entry.ID = system::newUniqueId();
-        entry.MediaID = system::newUniqueId();
-        library_->Add(entry);
-        return true;
-    }
-    library_->GoToEntry(found.ID);
-    std::pair<const char*, Variant> columns[] = {
-        {"Title", Variant(entry.Title)},           {"Artist", Variant(entry.Artist)},
-        {"Genre", Variant(std::to_string(entry.Genre))}, {"Album", Variant(entry.Album)},
-        {"Year", Variant::integer(entry.Year)},     {"MediaLocation", Variant(entry.MediaLocation)},
-    };
-    for (auto& [column, value] : columns) library_->SetEntryData(column, value);
-    // The caller is told the row was updated, so the update is stored before that answer.
-    library_->storePendingChanges();
-    return true;
+    return storeSong(*library_, fileName, updateEntry);
 }
 
 }  // namespace zorbel::jukebox

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "apps/zorbel-jukebox/host.hpp"
 #include "frame/zorbel_library.hpp"
+#include "jukebox/song_scan.hpp"
 
 namespace zorbel::host {
 
@@ -160,16 +162,23 @@ int scanCommand(const Arguments& args) {
     call(playlist, "SaveFinalPlaylist", {Variant("/dev/null"), Variant(""), Variant(true)});
     ObjectRef songs = call(playlist, "GetSongCol").toObject();
     const int32_t total = get(songs, "Count").toLong();
-    const bool update = hasFlag(args, "--update");
-    int32_t stored = 0;
+    std::vector<std::string> files;
     for (int32_t i = 1; i <= total; ++i) {
         std::string file = get(songs, "Item", {Variant(i)}).toString();
-        if (isSongFile(file) && call(playlist, "SaveSongToDB", {Variant(file), Variant(update)}).toBool()) ++stored;
-        if (i % 100 == 0 || i == total) {
-            std::printf("\rscanned %d of %d files, %d stored", i, total, stored);
-            std::fflush(stdout);
-        }
+        if (isSongFile(file)) files.push_back(file);
     }
+    // Songs are stored in batches of one commit each (SaveSongToDB would commit every song);
+    // the progress line counts a song as stored only once its batch is committed.
+    auto library = makeRef<jukebox::MediaLibrary>();
+    if (!library->Connect()) throw Error(kUserErrorBase + 1, "the song database cannot be opened");
+    size_t stored = 0;
+    const size_t others = static_cast<size_t>(total) - files.size();
+    auto progress = [&](const std::vector<std::string>& committed, size_t scanned) {
+        stored += committed.size();
+        std::printf("\rscanned %zu of %d files, %zu stored", others + scanned, total, stored);
+        std::fflush(stdout);
+    };
+    jukebox::scanSongs(*library, files, hasFlag(args, "--update"), progress);
     std::printf("%s", total ? "\n" : "");
     print("scan done: " + std::to_string(stored) + " songs stored of " + std::to_string(total) + " files");
     return 0;

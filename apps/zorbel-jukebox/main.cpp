@@ -1,5 +1,6 @@
 // zorbel-jukebox: the command-line jukebox host. It drives the library's classes by program
-// identifier through the dispatch entry, like any script host.
+// identifier through the dispatch entry, like any script host; only the scan stores its songs
+// through the library's batched song store, which the classes do not offer.
 
 #include <cstdio>
 #include <map>

@@ -29,8 +29,25 @@ std::string createIndexSql(const std::string& table, const IndexDef& index, bool
     std::string sql = std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX " +
                       (ifMissing ? "IF NOT EXISTS " : "") + quoteIdentifier(index.name) + " ON " +
                       quoteIdentifier(table) + " (";
-    for (size_t i = 0; i < index.columns.size(); ++i) sql += (i ? ", " : "") + quoteIdentifier(index.columns[i]);
-    return sql + ")";
+    for (size_t i = 0; i < index.columns.size(); ++i)
+        sql += (i ? ", " : "") + (index.byExpression ? index.columns[i] : quoteIdentifier(index.columns[i]));
+    sql += ")";
+    if (!index.where.empty()) sql += " WHERE " + index.where;
+    return sql;
+}
+
+// The names of the table's indexes that use the column.
+std::vector<std::string> indexesUsing(Connection& c, const std::string& table, const std::string& column) {
+    std::vector<std::string> names, out;
+    Statement list(c.handle(), "PRAGMA index_list(" + quoteIdentifier(table) + ")");
+    while (list.step()) names.push_back(list.columnText(1));
+    for (const std::string& name : names) {
+        Statement info(c.handle(), "PRAGMA index_info(" + quoteIdentifier(name) + ")");
+        bool uses = false;
+        while (info.step()) uses = uses || text::equalsNoCase(info.columnText(2), column);
+        if (uses) out.push_back(name);
+    }
+    return out;
 }
 
 void recordKinds(Connection& c, const TableDef& table) {
@@ -120,6 +137,25 @@ void createDatabase(const std::string& connectionText, const TableDef& table) {
 
 void ensureIndex(Connection& c, const std::string& table, const IndexDef& index) {
     c.exec(createIndexSql(table, index, true));
+}
+
+bool hasIndex(Connection& c, const std::string& index) {
+    Use s(c.statement("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1"));
+    s->bindText(1, index);
+    return s->step();
+}
+
+bool hasColumn(Connection& c, const std::string& table, const std::string& column) {
+    Statement info(c.handle(), "PRAGMA table_info(" + quoteIdentifier(table) + ")");
+    while (info.step()) {
+        if (text::equalsNoCase(info.columnText(1), column)) return true;
+    }
+    return false;
+}
+
+void dropColumn(Connection& c, const std::string& table, const std::string& column) {
+    for (const std::string& index : indexesUsing(c, table, column)) c.exec("DROP INDEX " + quoteIdentifier(index));
+    c.exec("ALTER TABLE " + quoteIdentifier(table) + " DROP COLUMN " + quoteIdentifier(column));
 }
 
 std::vector<ColumnDef> declaredColumns(Connection& c, const std::string& table) {

@@ -29,8 +29,10 @@ struct ColumnDef {
 
 struct IndexDef {
     std::string name;
-    std::vector<std::string> columns;
+    std::vector<std::string> columns;  // column names; or SQL expressions when byExpression
     bool unique = false;
+    bool byExpression = false;  // the entries are SQL expressions over the columns, taken as written
+    std::string where = {};     // SQL condition of a partial index; empty for all rows
 };
 
 struct TableDef {
@@ -49,6 +51,12 @@ void createDatabase(const std::string& connectionText, const TableDef& table);
 
 // Creates an index if the table has none of that name (add-only schema change).
 void ensureIndex(Connection& c, const std::string& table, const IndexDef& index);
+bool hasIndex(Connection& c, const std::string& index);
+bool hasColumn(Connection& c, const std::string& table, const std::string& column);
+// Removes a column with the indexes on it; the other columns and every row stay, each with its
+// rowid. An index on an expression that uses the column must be dropped first by the caller.
+// Run it inside a WriteTransaction of the caller.
+void dropColumn(Connection& c, const std::string& table, const std::string& column);
 
 // The declared columns of a table in order: from zorbel_columns when the table is listed there,
 // otherwise from the table's own declaration (INTEGER columns as Integer32, others as LongText).

@@ -97,14 +97,23 @@ std::string Connection::integrityCheck() {
     return result;
 }
 
-WriteTransaction::WriteTransaction(Connection& c) : c_(c) { c_.exec("BEGIN IMMEDIATE"); }
+bool Connection::inTransaction() { return sqlite3_get_autocommit(db_.get()) == 0; }
+
+WriteTransaction::WriteTransaction(Connection& c) : c_(c), nested_(c.inTransaction()) {
+    c_.exec(nested_ ? "SAVEPOINT zorbel_write" : "BEGIN IMMEDIATE");
+}
 
 WriteTransaction::~WriteTransaction() {
-    if (!done_) sqlite3_exec(c_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (done_) return;
+    // A failed statement may already have ended the whole transaction; then there is nothing
+    // left to undo here.
+    if (!c_.inTransaction()) return;
+    const char* undo = nested_ ? "ROLLBACK TO zorbel_write; RELEASE zorbel_write" : "ROLLBACK";
+    sqlite3_exec(c_.handle(), undo, nullptr, nullptr, nullptr);
 }
 
 void WriteTransaction::commit() {
-    c_.exec("COMMIT");
+    c_.exec(nested_ ? "RELEASE zorbel_write" : "COMMIT");
     done_ = true;
 }
 

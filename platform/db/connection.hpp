@@ -11,7 +11,8 @@
 // so readers never wait for a writer; writers wait for each other up to kBusyTimeoutMs instead
 // of failing. Each stored change is its own transaction with synchronous=FULL: when a store
 // returns, the change has reached the disk, and a crash at any point leaves a consistent file
-// holding every change whose store returned.
+// holding every change whose store returned. Inside an open WriteTransaction, stores become
+// part of it and reach the disk together at its commit.
 
 #include <map>
 #include <memory>
@@ -41,6 +42,8 @@ public:
     bool tableExists(const std::string& table);
     // The result of the engine's consistency check: "ok" when the file is sound.
     std::string integrityCheck();
+    // True while a transaction is open on this connection.
+    bool inTransaction();
     const std::string& file() const { return file_; }
     sqlite3* handle() { return db_.get(); }
 
@@ -54,7 +57,9 @@ private:
 };
 
 // A write transaction that takes the write lock at its start (waiting for other writers), and
-// rolls back unless committed.
+// rolls back unless committed. Opened while the connection is already in a transaction, it is a
+// savepoint of that transaction: committing keeps its changes for the outer commit, and rolling
+// back undoes its own changes only.
 class WriteTransaction {
 public:
     explicit WriteTransaction(Connection& c);
@@ -65,6 +70,7 @@ public:
 
 private:
     Connection& c_;
+    bool nested_;
     bool done_ = false;
 };
 

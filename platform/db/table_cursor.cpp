@@ -22,27 +22,11 @@ std::string placeholders(size_t count) {
     return out;
 }
 
-bool hasColumn(Connection& c, const std::string& table, const std::string& column) {
-    Statement info(c.handle(), "PRAGMA table_info(" + quoteIdentifier(table) + ")");
-    while (info.step()) {
-        if (text::equalsNoCase(info.columnText(1), column)) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
-TableCursor::TableCursor(Connection& c, std::string table, std::vector<DerivedColumn> derived)
-    : c_(c), table_(std::move(table)), derived_(std::move(derived)) {
+TableCursor::TableCursor(Connection& c, std::string table) : c_(c), table_(std::move(table)) {
     if (!c_.tableExists(table_)) throw dbError(DbError::CannotOpen, "there is no table \"" + table_ + "\"");
     columns_ = declaredColumns(c_, table_);
-    // Derived columns are the cursor's own; they are never visible as columns.
-    std::erase_if(columns_, [this](const ColumnDef& col) {
-        for (const DerivedColumn& d : derived_)
-            if (text::equalsNoCase(d.name, col.name)) return true;
-        return false;
-    });
-    for (const DerivedColumn& d : derived_) ensureDerived(d);
     prepareSql();
     pending_.resize(columns_.size());
     positionOn(queryRowid("SELECT rowid FROM " + quoteIdentifier(table_) + " ORDER BY rowid LIMIT 1", {}));
@@ -61,39 +45,7 @@ void TableCursor::prepareSql() {
     for (const ColumnDef& col : columns_) visible.push_back(col.name);
     std::string t = quoteIdentifier(table_);
     selectRowSql_ = "SELECT " + joinQuoted(visible) + " FROM " + t + " WHERE rowid = ?1";
-    std::vector<std::string> all = visible;
-    for (const DerivedColumn& d : derived_) all.push_back(d.name);
-    insertSql_ = "INSERT INTO " + t + " (" + joinQuoted(all) + ") VALUES (" + placeholders(all.size()) + ")";
-}
-
-// Adds a missing derived column with its index, and computes it for the rows already there.
-void TableCursor::ensureDerived(const DerivedColumn& d) {
-    std::string indexName = table_ + "_" + d.name + "_Index";
-    if (hasColumn(c_, table_, d.name)) {
-        ensureIndex(c_, table_, {indexName, {d.name}, false});
-        return;
-    }
-    WriteTransaction tx(c_);
-    if (!hasColumn(c_, table_, d.name)) {  // another connection may have added it meanwhile
-        c_.exec("ALTER TABLE " + quoteIdentifier(table_) + " ADD COLUMN " + quoteIdentifier(d.name) + " TEXT");
-        fillDerived(d);
-    }
-    ensureIndex(c_, table_, {indexName, {d.name}, false});
-    tx.commit();
-}
-
-void TableCursor::fillDerived(const DerivedColumn& d) {
-    std::string t = quoteIdentifier(table_);
-    Statement rows(c_.handle(), "SELECT rowid, " + joinQuoted(d.sources) + " FROM " + t);
-    Statement set(c_.handle(), "UPDATE " + t + " SET " + quoteIdentifier(d.name) + " = ?1 WHERE rowid = ?2");
-    while (rows.step()) {
-        std::vector<Variant> args;
-        for (size_t i = 0; i < d.sources.size(); ++i) args.push_back(rows.columnValue(static_cast<int>(i + 1)));
-        Use s(set);
-        s->bind(1, d.compute(args));
-        s->bindInt(2, rows.columnInt(0));
-        s->step();
-    }
+    insertSql_ = "INSERT INTO " + t + " (" + joinQuoted(visible) + ") VALUES (" + placeholders(visible.size()) + ")";
 }
 
 void TableCursor::checkOpen() const {
@@ -104,12 +56,6 @@ size_t TableCursor::columnIndex(const std::string& column) const {
     for (size_t i = 0; i < columns_.size(); ++i)
         if (text::equalsNoCase(columns_[i].name, column)) return i;
     throw dbError(DbError::UnknownColumn, "the table \"" + table_ + "\" has no column \"" + column + "\"");
-}
-
-const DerivedColumn& TableCursor::derived(const std::string& name) const {
-    for (const DerivedColumn& d : derived_)
-        if (d.name == name) return d;
-    throw dbError(DbError::UnknownColumn, "the cursor on \"" + table_ + "\" has no key \"" + name + "\"");
 }
 
 std::optional<int64_t> TableCursor::queryRowid(const std::string& sql, const std::vector<Variant>& binds) {
@@ -142,6 +88,7 @@ void TableCursor::moveNext() {
 void TableCursor::addNew() {
     checkOpen();
     storePending();
+    rowidBeforeAdd_ = rowid_;
     adding_ = true;
     values_.reset();
 }
@@ -172,19 +119,23 @@ bool TableCursor::find(const std::string& criterionText) {
     return rowid_.has_value();
 }
 
-bool TableCursor::seek(const std::string& derivedColumn, const Variant& key, bool fromCurrent) {
+bool TableCursor::seek(const RowCondition& condition, bool fromCurrent) {
     checkOpen();
-    const DerivedColumn& d = derived(derivedColumn);
+    std::optional<size_t> tested;
+    if (condition.test) tested = columnIndex(condition.testedColumn);
     storePending();
     if (fromCurrent && !rowid_) return false;
     int64_t from = fromCurrent ? *rowid_ : INT64_MIN;
-    std::string sql = "SELECT rowid FROM " + quoteIdentifier(table_) + " WHERE " + quoteIdentifier(d.name) +
-                      " = ?1 AND rowid >= ?2 ORDER BY rowid LIMIT 1";
+    std::string sql = "SELECT rowid" + (tested ? ", " + quoteIdentifier(columns_[*tested].name) : std::string()) +
+                      " FROM " + quoteIdentifier(table_) + " WHERE (" + condition.sql + ") AND rowid >= ?" +
+                      std::to_string(condition.values.size() + 1) + " ORDER BY rowid" + (tested ? "" : " LIMIT 1");
     Use s(c_.statement(sql));
-    s->bind(1, key);
-    s->bindInt(2, from);
+    for (size_t i = 0; i < condition.values.size(); ++i) s->bind(static_cast<int>(i + 1), condition.values[i]);
+    s->bindInt(static_cast<int>(condition.values.size() + 1), from);
     std::optional<int64_t> found;
-    if (s->step()) found = s->columnInt(0);
+    while (!found && s->step()) {
+        if (!tested || condition.test(readValue(s.get(), 1, columns_[*tested].kind))) found = s->columnInt(0);
+    }
     positionOn(found);
     return found.has_value();
 }
@@ -247,29 +198,29 @@ bool TableCursor::hasPending() const {
 }
 
 void TableCursor::storePending() {
-    if (adding_) insertRow();
-    else if (hasPending()) updateRow();
+    try {
+        if (adding_) insertRow();
+        else if (hasPending()) updateRow();
+    } catch (...) {
+        dropPending();
+        throw;
+    }
 }
 
-std::vector<Variant> TableCursor::derivedValues(const std::vector<Variant>& row) const {
-    std::vector<Variant> out;
-    for (const DerivedColumn& d : derived_) {
-        std::vector<Variant> args;
-        for (const std::string& source : d.sources) args.push_back(row[columnIndex(source)]);
-        out.push_back(d.compute(args));
-    }
-    return out;
+// Forgets the pending edit or new row; a dropped new row returns the cursor to where addNew
+// found it.
+void TableCursor::dropPending() {
+    if (adding_) rowid_ = rowidBeforeAdd_;
+    adding_ = false;
+    std::fill(pending_.begin(), pending_.end(), std::nullopt);
+    values_.reset();
 }
 
 void TableCursor::insertRow() {
-    std::vector<Variant> row;
-    for (const auto& p : pending_) row.push_back(p ? *p : Variant::null());
-    std::vector<Variant> keys = derivedValues(row);
     {
         Use s(c_.statement(insertSql_));
         int n = 1;
-        for (const Variant& v : row) s->bind(n++, v);
-        for (const Variant& v : keys) s->bind(n++, v);
+        for (const auto& p : pending_) s->bind(n++, p ? *p : Variant::null());
         s->step();
     }
     adding_ = false;
@@ -277,19 +228,7 @@ void TableCursor::insertRow() {
     positionOn(sqlite3_last_insert_rowid(c_.handle()));
 }
 
-// The current row as stored, with the pending edit applied.
-std::vector<Variant> TableCursor::mergedRow() {
-    values_.reset();
-    std::vector<Variant> row = currentValues();
-    for (size_t i = 0; i < row.size(); ++i)
-        if (pending_[i]) row[i] = *pending_[i];
-    return row;
-}
-
 void TableCursor::updateRow() {
-    WriteTransaction tx(c_);
-    std::vector<Variant> row = mergedRow();
-    std::vector<Variant> keys = derivedValues(row);
     std::string sql = "UPDATE " + quoteIdentifier(table_) + " SET ";
     std::vector<Variant> binds;
     for (size_t i = 0; i < columns_.size(); ++i) {
@@ -297,16 +236,13 @@ void TableCursor::updateRow() {
         binds.push_back(*pending_[i]);
         sql += (binds.size() > 1 ? ", " : "") + quoteIdentifier(columns_[i].name) + " = ?" + std::to_string(binds.size());
     }
-    for (size_t i = 0; i < derived_.size(); ++i) {
-        binds.push_back(keys[i]);
-        sql += ", " + quoteIdentifier(derived_[i].name) + " = ?" + std::to_string(binds.size());
-    }
     sql += " WHERE rowid = ?" + std::to_string(binds.size() + 1);
     Use s(c_.statement(sql));
     for (size_t i = 0; i < binds.size(); ++i) s->bind(static_cast<int>(i + 1), binds[i]);
     s->bindInt(static_cast<int>(binds.size() + 1), *rowid_);
     s->step();
-    tx.commit();
+    if (sqlite3_changes(c_.handle()) == 0)
+        throw dbError(DbError::RowDeleted, "the current row was removed from \"" + table_ + "\"");
     std::fill(pending_.begin(), pending_.end(), std::nullopt);
     values_.reset();
 }

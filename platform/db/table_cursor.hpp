@@ -8,11 +8,10 @@
 //
 // Changes made with setField are kept as a pending edit of the current row (or of the new row
 // after addNew) and stored by update(), or when the cursor leaves the row: move, find, seek,
-// addNew, close and destruction. Each store is one transaction.
-//
-// Derived columns are hidden columns the cursor computes from visible ones whenever it stores
-// a row; they serve as indexed lookup keys (see seek). They are added to the table, filled and
-// indexed when the cursor is opened on a table that lacks them.
+// addNew, close and destruction. Each store is one transaction, or part of the connection's
+// open transaction. A store that fails leaves nothing: the pending edit or new row is dropped,
+// the cursor stands where it stood before (the row it was on when addNew was called, for a
+// new row), and the error is raised.
 
 #include <cstdint>
 #include <functional>
@@ -27,17 +26,20 @@ namespace zorbel::db {
 
 class Connection;
 
-struct DerivedColumn {
-    std::string name;
-    std::vector<std::string> sources;  // visible columns, in the order compute takes them
-    // Must depend on its arguments only; Null means "no key" for the row.
-    std::function<Variant(const std::vector<Variant>&)> compute;
+// The rows a seek looks for: an SQL condition on the table's columns with its values bound to
+// ?1, ?2, ... (an index should serve it), and optionally a finer test of one column's value
+// that SQL cannot express; a row is found when it meets both.
+struct RowCondition {
+    std::string sql;
+    std::vector<Variant> values;
+    std::string testedColumn;
+    std::function<bool(const Variant&)> test;
 };
 
 class TableCursor {
 public:
     // Raises a database error when the table does not exist. Stands on the first row.
-    TableCursor(Connection& c, std::string table, std::vector<DerivedColumn> derived = {});
+    TableCursor(Connection& c, std::string table);
     ~TableCursor();  // stores a pending edit; errors are ignored
     TableCursor(const TableCursor&) = delete;
     TableCursor& operator=(const TableCursor&) = delete;
@@ -57,9 +59,9 @@ public:
     // Searches forwards from the current row, the current row included, for the first row
     // meeting the criterion; stands on it (true) or at the end of the table (false).
     bool find(const std::string& criterion);
-    // Stands on the first row whose derived column equals key: the first at or after the
-    // current row when fromCurrent, otherwise the first of the table; at the end when none.
-    bool seek(const std::string& derivedColumn, const Variant& key, bool fromCurrent);
+    // Stands on the first row meeting the condition: the first at or after the current row when
+    // fromCurrent, otherwise the first of the table; at the end when none.
+    bool seek(const RowCondition& condition, bool fromCurrent);
 
     // The value of a column of the current row (Null for a database null).
     Variant field(const std::string& column);
@@ -68,16 +70,12 @@ public:
 private:
     void checkOpen() const;
     size_t columnIndex(const std::string& column) const;
-    const DerivedColumn& derived(const std::string& name) const;
     void prepareSql();
-    void ensureDerived(const DerivedColumn& d);
-    void fillDerived(const DerivedColumn& d);
     void storePending();
+    void dropPending();
     void insertRow();
     void updateRow();
     bool hasPending() const;
-    std::vector<Variant> mergedRow();
-    std::vector<Variant> derivedValues(const std::vector<Variant>& row) const;
     const std::vector<Variant>& currentValues();
     Variant readValue(class Statement& s, int column, ColumnKind kind) const;
     Variant checkedValue(size_t column, const Variant& value) const;
@@ -87,9 +85,9 @@ private:
     Connection& c_;
     std::string table_;
     std::vector<ColumnDef> columns_;
-    std::vector<DerivedColumn> derived_;
     std::optional<int64_t> rowid_;
     bool adding_ = false;
+    std::optional<int64_t> rowidBeforeAdd_;  // where a failed or dropped new row returns to
     bool closed_ = false;
     std::vector<std::optional<Variant>> pending_;
     std::optional<std::vector<Variant>> values_;

@@ -1,5 +1,6 @@
 // The table cursor: walking in table order, adding and storing rows, pending edits, finding by
-// criterion, derived lookup keys, value checks and errors, and rows of other connections.
+// criterion, seeking by condition, nested transactions, value checks and errors, and rows of
+// other connections.
 
 #include <thread>
 
@@ -107,6 +108,28 @@ TEST_F(Cursor, PendingEditIsStoredWhenTheCursorLeavesTheRow) {
     }
 }
 
+TEST_F(Cursor, FailedStoresLeaveNothingPendingAndTheCursorInPlace) {
+    add(*cursor, "a", Variant("old"));
+    add(*cursor, "b", Variant("old"));
+    // The file refuses some values, as a full disk would refuse any.
+    c->exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON Songs WHEN NEW.ID = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    c->exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON Songs WHEN NEW.Title = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    cursor->moveFirst();  // on "a"
+    cursor->addNew();
+    cursor->setField("ID", Variant("bad"));
+    expectDbError(DbError::EngineFailure, [&] { cursor->update(); });
+    EXPECT_EQ(cursor->field("ID"), Variant("a"));  // back where addNew found it
+    cursor->setField("Title", Variant("bad"));
+    expectDbError(DbError::EngineFailure, [&] { cursor->moveNext(); });
+    EXPECT_EQ(cursor->field("ID"), Variant("a"));  // not moved
+    EXPECT_EQ(cursor->field("Title"), Variant("old"));  // the edit is gone
+    cursor->moveNext();  // the next call starts clean: nothing comes back
+    add(*cursor, "c");
+    EXPECT_EQ(walk(*cursor), (std::vector<std::string>{"a", "b", "c"}));
+    cursor->moveFirst();
+    EXPECT_EQ(cursor->field("Title"), Variant("old"));
+}
+
 TEST_F(Cursor, FindSearchesForwardsFromTheCurrentRow) {
     for (const char* id : {"x", "y", "x", "it's"}) add(*cursor, id);
     cursor->moveFirst();
@@ -146,31 +169,55 @@ TEST_F(Cursor, ConcurrentWritersOnTwoConnectionsBothSucceed) {
     EXPECT_EQ(c->integrityCheck(), "ok");
 }
 
-DerivedColumn lowerTitle() {
-    return {"TitleKey", {"Title"}, [](const std::vector<Variant>& v) {
-                return v[0].isNull() ? Variant::null() : Variant(text::toLower(v[0].toString()));
+// Rows whose title starts with a letter, by SQL, and whose lower-cased title is the key, by the
+// finer test.
+RowCondition titled(const std::string& first, const std::string& key) {
+    return {"substr(Title, 1, 1) = ?1", {Variant(first)}, "Title", [key](const Variant& title) {
+                return !title.isNull() && text::toLower(title.toString()) == key;
             }};
 }
 
-TEST_F(Cursor, DerivedKeysAreAddedFilledKeptAndSought) {
-    add(*cursor, "1", Variant("\xC3\x84pfel"));  // stored before the key column exists
-    cursor.reset();
-    TableCursor t(*c, "Songs", {lowerTitle()});
-    EXPECT_EQ(t.columns().size(), 3u);  // the key stays hidden
-    expectDbError(DbError::UnknownColumn, [&] { t.field("TitleKey"); });
-    add(t, "2", Variant("Birne"));
-    add(t, "3", Variant("\xC3\xA4PFEL"));
-    EXPECT_TRUE(t.seek("TitleKey", Variant("\xC3\xA4pfel"), false));
-    EXPECT_EQ(t.field("ID"), Variant("1"));
-    EXPECT_TRUE(t.seek("TitleKey", Variant("\xC3\xA4pfel"), true));  // the current row counts
-    t.moveNext();
-    EXPECT_TRUE(t.seek("TitleKey", Variant("\xC3\xA4pfel"), true));
-    EXPECT_EQ(t.field("ID"), Variant("3"));
-    t.setField("Title", Variant("Kirsche"));  // an edit recomputes the key
-    EXPECT_FALSE(t.seek("TitleKey", Variant("\xC3\xA4pfel"), true));
-    EXPECT_TRUE(t.eof());
-    EXPECT_TRUE(t.seek("TitleKey", Variant("kirsche"), false));
-    EXPECT_EQ(t.field("ID"), Variant("3"));
+TEST_F(Cursor, SeekFindsTheFirstRowMeetingConditionAndTest) {
+    for (const char* title : {"Apfel", "Birne", "apfel", "APFEL", "Ahorn"}) add(*cursor, title, Variant(title));
+    EXPECT_TRUE(cursor->seek(titled("A", "apfel"), false));
+    EXPECT_EQ(cursor->field("ID"), Variant("Apfel"));
+    EXPECT_TRUE(cursor->seek(titled("A", "apfel"), true));  // the current row counts
+    EXPECT_EQ(cursor->field("ID"), Variant("Apfel"));
+    cursor->moveNext();
+    EXPECT_TRUE(cursor->seek(titled("A", "apfel"), true));  // "apfel" fails the SQL condition
+    EXPECT_EQ(cursor->field("ID"), Variant("APFEL"));
+    cursor->setField("Title", Variant("Kirsche"));  // stored before the search
+    EXPECT_FALSE(cursor->seek(titled("A", "apfel"), true));
+    EXPECT_TRUE(cursor->eof());
+    EXPECT_FALSE(cursor->seek(titled("A", "apfel"), true));  // from the end nothing is found
+    EXPECT_TRUE(cursor->seek({"Title = ?1", {Variant("Kirsche")}, {}, {}}, false));  // SQL alone
+    EXPECT_EQ(cursor->field("ID"), Variant("APFEL"));
+    expectDbError(DbError::UnknownColumn, [&] { cursor->seek({"1", {}, "Nope", [](const Variant&) { return true; }}, false); });
+}
+
+TEST_F(Cursor, NestedTransactionsUndoOnlyTheirOwnChanges) {
+    {
+        WriteTransaction outer(*c);
+        add(*cursor, "kept");
+        {
+            WriteTransaction inner(*c);
+            add(*cursor, "undone");
+        }
+        {
+            WriteTransaction inner(*c);
+            add(*cursor, "joined");
+            inner.commit();
+        }
+        auto other = connect();
+        EXPECT_EQ(walk(*std::make_unique<TableCursor>(*other, "Songs")).size(), 0u);  // nothing committed yet
+        outer.commit();
+    }
+    EXPECT_EQ(walk(*cursor), (std::vector<std::string>{"kept", "joined"}));
+    {
+        WriteTransaction abandoned(*c);
+        add(*cursor, "gone");
+    }
+    EXPECT_EQ(walk(*cursor), (std::vector<std::string>{"kept", "joined"}));
 }
 
 }  // namespace
