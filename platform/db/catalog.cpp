@@ -10,7 +10,7 @@
 #include "platform/db/connection.hpp"
 #include "platform/db/connection_text.hpp"
 #include "platform/db/db_error.hpp"
-#include "platform/system/unique_id.hpp"
+#include "platform/os/temporary_names.hpp"
 
 namespace zorbel::db {
 namespace {
@@ -124,7 +124,12 @@ void createDatabase(const std::string& connectionText, const TableDef& table) {
     if (std::filesystem::exists(file, ec) || ec) throw dbError(DbError::CannotOpen, "\"" + file + "\" already exists");
     // The file is built under a private name and then linked into place, so other programs
     // never see it half made, and a file created meanwhile by another program is never replaced.
-    std::string building = file + ".building-" + system::newUniqueId();
+    // The private name names this process, so what a killed creator left behind (the file and
+    // its journal) is removed by the next creation.
+    const std::filesystem::path target(file);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    os::removeAbandonedTemporaries(folder, target.filename().string());
+    std::string building = (folder / os::temporaryName(target.filename().string())).string();
     try {
         buildFile(building, table);
         publish(building, file);

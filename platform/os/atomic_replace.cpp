@@ -64,7 +64,7 @@ public:
 
     void run(std::string_view content) {
         inspectTarget();
-        detail::removeAbandonedTemporaries(folder_, name_);
+        removeAbandonedTemporaries(folder_, name_);
         TemporaryPath temporary;
         if (!writeAnonymous(content, temporary)) writeNamed(content, temporary);
         if (::rename(temporary.get().c_str(), target_.c_str()) != 0) fail(errno);
@@ -99,7 +99,7 @@ private:
         }
         fill(fd.get(), content);
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-            const fs::path path = folder_ / detail::temporaryName(name_);
+            const fs::path path = folder_ / temporaryName(name_);
             const int error = linkAnonymous(fd.get(), path);
             if (error == 0) {
                 temporary.set(path);
@@ -113,7 +113,7 @@ private:
 
     void writeNamed(std::string_view content, TemporaryPath& temporary) {
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-            const fs::path path = folder_ / detail::temporaryName(name_);
+            const fs::path path = folder_ / temporaryName(name_);
             UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
             if (!fd) {
                 if (errno == EEXIST) continue;

@@ -12,7 +12,7 @@
 
 #include "platform/os/unique_fd.hpp"
 
-namespace zorbel::os::detail {
+namespace zorbel::os {
 
 namespace {
 
@@ -57,4 +57,4 @@ void removeAbandonedTemporaries(const std::filesystem::path& folder, std::string
     }
 }
 
-}  // namespace zorbel::os::detail
+}  // namespace zorbel::os

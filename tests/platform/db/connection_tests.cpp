@@ -33,6 +33,30 @@ TEST_F(DbTest, CreatingOverAnExistingFileFailsAndLeavesIt) {
     EXPECT_EQ(readFile(file), before);
 }
 
+// A creator killed while building leaves its private file and journal behind; the next
+// creation in the folder removes them, and leaves those of a creator that is still running.
+TEST(DbFiles, CreationRemovesWhatAKilledCreatorLeft) {
+    zorbel::testing::TempFolder folder;
+    const std::string file = (folder / "songs.db").string();
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string abandoned = (folder / (".songs.db.tmp-" + std::to_string(dead) + "-1")).string();
+    const std::string running = (folder / (".songs.db.tmp-" + std::to_string(getppid()) + "-1")).string();
+    for (const std::string& name : {abandoned, abandoned + "-journal", running}) writeFile(name, "x");
+
+    createDatabase(connectionTextFor(file), songsTable());
+
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_FALSE(std::filesystem::exists(abandoned + "-journal"));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    size_t entries = 0;
+    for (auto it = std::filesystem::directory_iterator(folder.path()); it != std::filesystem::directory_iterator(); ++it)
+        ++entries;
+    EXPECT_EQ(entries, 2u) << "the database and the running creator's file only";
+}
+
 TEST_F(DbTest, UnusableConnectionTextsFailToOpen) {
     for (std::string t : {"Provider=SQLOLEDB;Data Source=" + file, "Data Source=" + file, std::string("garbage"),
                           connectionTextFor(file) + ";Mode=Share Exclusive",
