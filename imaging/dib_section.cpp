@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "imaging/imaging_messages.hpp"
 #include "imaging/jpeg_codec.hpp"
 #include "imaging/resample.hpp"

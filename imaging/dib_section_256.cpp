@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "imaging/color_math.hpp"
 #include "platform/system/random.hpp"
 #include "platform/gdi/bitmaps.hpp"

@@ -1,7 +1,7 @@
 #include "imaging/image_processing_dib.hpp"
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "imaging/convolution_pass.hpp"
 #include "imaging/error_diffusion.hpp"
 #include "imaging/nearest_color.hpp"

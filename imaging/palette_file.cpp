@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 
 namespace zorbel::imaging {
 

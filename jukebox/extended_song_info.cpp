@@ -1,7 +1,7 @@
 #include "jukebox/extended_song_info.hpp"
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "jukebox/id3v1_tag.hpp"
 #include "jukebox/mp3_header.hpp"
 #include "frame/collection_object.hpp"

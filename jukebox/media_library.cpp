@@ -2,7 +2,7 @@
 
 #include "frame/class_builder.hpp"
 #include "frame/text.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "platform/db/catalog.hpp"
 #include "platform/db/connection.hpp"
 #include "platform/db/connection_text.hpp"

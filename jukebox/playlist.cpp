@@ -2,7 +2,7 @@
 
 #include "frame/class_builder.hpp"
 #include "frame/text.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "jukebox/extended_song_info.hpp"
 #include "jukebox/playlist_file.hpp"
 #include "platform/system/atomic_file.hpp"

@@ -2,7 +2,7 @@
 
 #include "frame/class_builder.hpp"
 #include "frame/text.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "platform/modules/module_system.hpp"
 #include "platform/system/file_ops.hpp"
 #include "playback/midas.hpp"

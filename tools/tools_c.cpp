@@ -1,7 +1,7 @@
 #include "tools/tools_c.hpp"
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "imaging/color_math.hpp"
 #include "imaging/gradient.hpp"
 #include "jukebox/genre_table.hpp"

@@ -6,7 +6,7 @@
 #include "frame/class_builder.hpp"
 #include "frame/enumerator.hpp"
 #include "frame/keyed_collection.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 
 namespace zorbel::voices {
 

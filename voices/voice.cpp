@@ -1,7 +1,7 @@
 #include "voices/voice.hpp"
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 
 namespace zorbel::voices {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "apps/zorbel-jukebox/host.hpp"
-#include "frame/zorbel_library.hpp"
+#include "library/zorbel_library.hpp"
 
 namespace zorbel::host {
 

@@ -3,9 +3,9 @@
 #include <set>
 #include <thread>
 
-#include "frame/server.hpp"
-#include "frame/zorbel_classes.hpp"
-#include "frame/zorbel_library.hpp"
+#include "server/server.hpp"
+#include "resources/zorbel_classes.hpp"
+#include "library/zorbel_library.hpp"
 
 namespace zorbel {
 namespace {

@@ -1,4 +1,4 @@
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 
 #include "frame/error.hpp"
 #include "frame/text.hpp"

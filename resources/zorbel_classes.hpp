@@ -1,7 +1,7 @@
 #pragma once
 // The class table of the main library: every public class with its identifiers and how it
 // may be created. Classes become creatable through a factory in the library's descriptor
-// (frame/zorbel_library.cpp) once they are implemented.
+// (library/zorbel_library.cpp) once they are implemented.
 
 #include <string_view>
 #include <vector>
