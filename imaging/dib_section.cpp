@@ -48,7 +48,7 @@ private:
 const ClassInfo& DIBSection::typeInfo() {
     using P = Param;
     static const ClassInfo info =
-        ClassBuilder<DIBSection>("DIBSection", zorbelIdentity("DIBSection"))
+        ClassBuilder<DIBSection>("DIBSection", &zorbelIdentity("DIBSection"))
             .method("CopyToClipboard", &DIBSection::CopyToClipboard, {P::opt("bAsDIB", true)})
             .method("CreateDIB", &DIBSection::CreateDIB, {"lHDC", "lWidth", "lHeight", "hDib"})
             .method("CreateFromPicture", &DIBSection::CreateFromPicture, {"picThis"})

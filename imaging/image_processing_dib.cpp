@@ -77,7 +77,7 @@ const ClassInfo& ImageProcessingDIB::typeInfo() {
     using C = ImageProcessingDIB;
     using P = Param;
     static const ClassInfo info =
-        ClassBuilder<C>("ImageProcessingDIB", zorbelIdentity("ImageProcessingDIB"))
+        ClassBuilder<C>("ImageProcessingDIB", &zorbelIdentity("ImageProcessingDIB"))
             .property("filterType", nullptr, &C::setFilterType)
             .property("FilterArraySize", &C::FilterArraySize, &C::setFilterArraySize)
             .property("FilterValue", &C::FilterValue, &C::setFilterValue, {"iX", "iY"})

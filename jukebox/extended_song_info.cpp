@@ -20,7 +20,7 @@ const EnumInfo& songFileTypeInfo() {
 const ClassInfo& ExtendedSongInfo::typeInfo() {
     using C = ExtendedSongInfo;
     static const ClassInfo info =
-        ClassBuilder<C>("ExtendedSongInfo", zorbelIdentity("ExtendedSongInfo"))
+        ClassBuilder<C>("ExtendedSongInfo", &zorbelIdentity("ExtendedSongInfo"))
             .property("Genre", &C::Genre, &C::setGenre)
             .property("Comment", &C::Comment, &C::setComment)
             .property("Year", &C::Year, &C::setYear)

@@ -76,7 +76,7 @@ void readOrKeep(db::TableCursor& cursor, const char* column, T& field, Convert c
 
 const ClassInfo& MediaLibrary::typeInfo() {
     using C = MediaLibrary;
-    static const ClassInfo info = ClassBuilder<C>("MediaLibrary", zorbelIdentity("MediaLibrary"))
+    static const ClassInfo info = ClassBuilder<C>("MediaLibrary", &zorbelIdentity("MediaLibrary"))
                                       .method("Connect", &C::Connect)
                                       .method("Add", &C::Add, {"NewEntry"})
                                       .method("GetEntryByFile", &C::GetEntryByFile, {"Filename", "MEntry"})

@@ -37,7 +37,7 @@ std::vector<std::string> textsOf(const Collection& c) {
 const ClassInfo& Playlist::typeInfo() {
     using C = Playlist;
     static const ClassInfo info =
-        ClassBuilder<C>("Playlist", zorbelIdentity("Playlist"))
+        ClassBuilder<C>("Playlist", &zorbelIdentity("Playlist"))
             .method("LoadPlaylist", &C::LoadPlaylist, {"Filename", Param::opt("AddToList", false)})
             .method("NextSong", &C::NextSong)
             .method("PrevSong", &C::PrevSong)

@@ -11,7 +11,7 @@
 namespace zorbel {
 
 const std::vector<ClassIdentity>& zorbelClassIdentities();
-const ClassIdentity* zorbelIdentity(std::string_view className);       // nullptr when unknown
-const ClassIdentity& zorbelIdentityOf(std::string_view className);    // raises 429 when unknown
+// The row of a class, found without letter case; raises 429 for a name the table lacks.
+const ClassIdentity& zorbelIdentity(std::string_view className);
 
 }  // namespace zorbel

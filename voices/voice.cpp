@@ -7,7 +7,7 @@ namespace zorbel::voices {
 
 const ClassInfo& Voice::typeInfo() {
     static const ClassInfo info =
-        ClassBuilder<Voice>("Voice", zorbelIdentity("Voice"))
+        ClassBuilder<Voice>("Voice", &zorbelIdentity("Voice"))
             .stored("key", &Voice::key)
             .method("RecordSave", &Voice::RecordSave, {}, "Speichert die neu aufgenommene temporäre Stimme endgültig")
             .method("RecordPlay", &Voice::RecordPlay, {}, "Spielt die neu aufgenommene temporäre Stimme ab")

@@ -6,7 +6,7 @@
 namespace zorbel::voices {
 
 const ClassInfo& VoiceSet::typeInfo() {
-    static const ClassInfo info = ClassBuilder<VoiceSet>("VoiceSet", zorbelIdentity("VoiceSet"))
+    static const ClassInfo info = ClassBuilder<VoiceSet>("VoiceSet", &zorbelIdentity("VoiceSet"))
                                       .stored("key", &VoiceSet::key)
                                       .property("Application", &VoiceSet::Application, &VoiceSet::setApplication)
                                       .property("Voices", &VoiceSet::VoicesCollection, &VoiceSet::setVoices)

@@ -6,7 +6,7 @@
 namespace zorbel::voices {
 
 const ClassInfo& VoiceUser::typeInfo() {
-    static const ClassInfo info = ClassBuilder<VoiceUser>("VoiceUser", zorbelIdentity("VoiceUser"))
+    static const ClassInfo info = ClassBuilder<VoiceUser>("VoiceUser", &zorbelIdentity("VoiceUser"))
                                       .stored("Skip", &VoiceUser::Skip)
                                       .property("SetLocation", &VoiceUser::SetLocation, &VoiceUser::setSetLocation)
                                       .property("UserName", &VoiceUser::UserName, &VoiceUser::setUserName)
