@@ -77,13 +77,14 @@ struct EnumInfo {
 };
 
 // The identity of a public class in its library's class table.
+// Rows are written with designated initialisers; what a row leaves out is empty.
 struct ClassIdentity {
     std::string name;
     com::Guid clsid;
     com::Guid iid;                            // the default interface
-    std::vector<com::Guid> earlierIids;
-    std::optional<com::Guid> eventIid;
-    std::vector<com::Guid> earlierEventIids;
+    std::vector<com::Guid> earlierIids = {};
+    std::optional<com::Guid> eventIid = {};
+    std::vector<com::Guid> earlierEventIids = {};
     bool creatable = true;
     bool global = false;  // members callable without an instance (one shared instance per thread)
 };

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "imaging/imaging_messages.hpp"
 #include "imaging/jpeg_codec.hpp"
 #include "imaging/resample.hpp"
@@ -48,7 +48,7 @@ private:
 const ClassInfo& DIBSection::typeInfo() {
     using P = Param;
     static const ClassInfo info =
-        ClassBuilder<DIBSection>("DIBSection", zorbelIdentity("DIBSection"))
+        ClassBuilder<DIBSection>("DIBSection", &zorbelIdentity("DIBSection"))
             .method("CopyToClipboard", &DIBSection::CopyToClipboard, {P::opt("bAsDIB", true)})
             .method("CreateDIB", &DIBSection::CreateDIB, {"lHDC", "lWidth", "lHeight", "hDib"})
             .method("CreateFromPicture", &DIBSection::CreateFromPicture, {"picThis"})

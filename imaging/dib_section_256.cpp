@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "imaging/color_math.hpp"
 #include "platform/system/random.hpp"
 #include "platform/gdi/bitmaps.hpp"
@@ -38,7 +38,7 @@ uint8_t clampedByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 25
 const ClassInfo& DIBSection256::typeInfo() {
     using P = Param;
     static const ClassInfo info =
-        ClassBuilder<DIBSection256>("DIBSection256", zorbelIdentity("DIBSection256"))
+        ClassBuilder<DIBSection256>("DIBSection256", &zorbelIdentity("DIBSection256"))
             .method("CreateDIB", &DIBSection256::CreateDIB, {"lHDC", "lWidth", "lHeight", "hDib"})
             .method("CreateFromPicture", &DIBSection256::CreateFromPicture, {"picThis"})
             .method("Create", &DIBSection256::Create, {"lWidth", "lHeight"})

@@ -1,7 +1,7 @@
 #include "imaging/image_processing_dib.hpp"
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "imaging/convolution_pass.hpp"
 #include "imaging/error_diffusion.hpp"
 #include "imaging/nearest_color.hpp"
@@ -77,7 +77,7 @@ const ClassInfo& ImageProcessingDIB::typeInfo() {
     using C = ImageProcessingDIB;
     using P = Param;
     static const ClassInfo info =
-        ClassBuilder<C>("ImageProcessingDIB", zorbelIdentity("ImageProcessingDIB"))
+        ClassBuilder<C>("ImageProcessingDIB", &zorbelIdentity("ImageProcessingDIB"))
             .property("filterType", nullptr, &C::setFilterType)
             .property("FilterArraySize", &C::FilterArraySize, &C::setFilterArraySize)
             .property("FilterValue", &C::FilterValue, &C::setFilterValue, {"iX", "iY"})

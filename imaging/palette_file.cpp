@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 
 namespace zorbel::imaging {
 
@@ -58,7 +58,7 @@ std::vector<PaletteColor> parsePaletteText(std::string_view text) {
 }
 
 const ClassInfo& cPalette::typeInfo() {
-    static const ClassInfo info = ClassBuilder<cPalette>("cPalette", zorbelIdentity("cPalette"))
+    static const ClassInfo info = ClassBuilder<cPalette>("cPalette", &zorbelIdentity("cPalette"))
                                       .property("ClosestIndex", &cPalette::ClosestIndex, {"Red", "Green", "Blue"})
                                       .property("Count", &cPalette::Count)
                                       .property("Red", &cPalette::Red, {"iIndex"})

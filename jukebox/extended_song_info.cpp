@@ -1,7 +1,7 @@
 #include "jukebox/extended_song_info.hpp"
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "jukebox/id3v1_tag.hpp"
 #include "jukebox/mp3_header.hpp"
 #include "frame/collection_object.hpp"
@@ -20,7 +20,7 @@ const EnumInfo& songFileTypeInfo() {
 const ClassInfo& ExtendedSongInfo::typeInfo() {
     using C = ExtendedSongInfo;
     static const ClassInfo info =
-        ClassBuilder<C>("ExtendedSongInfo", zorbelIdentity("ExtendedSongInfo"))
+        ClassBuilder<C>("ExtendedSongInfo", &zorbelIdentity("ExtendedSongInfo"))
             .property("Genre", &C::Genre, &C::setGenre)
             .property("Comment", &C::Comment, &C::setComment)
             .property("Year", &C::Year, &C::setYear)

@@ -2,7 +2,6 @@
 
 #include "frame/class_builder.hpp"
 #include "frame/text.hpp"
-#include "frame/zorbel_classes.hpp"
 #include "jukebox/location_key.hpp"
 #include "platform/db/catalog.hpp"
 #include "platform/db/connection.hpp"
@@ -71,7 +70,7 @@ void readOrKeep(db::TableCursor& cursor, const char* column, T& field, Convert c
 
 const ClassInfo& MediaLibrary::typeInfo() {
     using C = MediaLibrary;
-    static const ClassInfo info = ClassBuilder<C>("MediaLibrary", zorbelIdentity("MediaLibrary"))
+    static const ClassInfo info = ClassBuilder<C>("MediaLibrary", &zorbelIdentity("MediaLibrary"))
                                       .method("Connect", &C::Connect)
                                       .method("Add", &C::Add, {"NewEntry"})
                                       .method("GetEntryByFile", &C::GetEntryByFile, {"Filename", "MEntry"})

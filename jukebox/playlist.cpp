@@ -2,7 +2,7 @@
 
 #include "frame/class_builder.hpp"
 #include "frame/text.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "jukebox/extended_song_info.hpp"
 #include "jukebox/playlist_file.hpp"
 #include "jukebox/song_store.hpp"
@@ -38,7 +38,7 @@ std::vector<std::string> textsOf(const Collection& c) {
 const ClassInfo& Playlist::typeInfo() {
     using C = Playlist;
     static const ClassInfo info =
-        ClassBuilder<C>("Playlist", zorbelIdentity("Playlist"))
+        ClassBuilder<C>("Playlist", &zorbelIdentity("Playlist"))
             .method("LoadPlaylist", &C::LoadPlaylist, {"Filename", Param::opt("AddToList", false)})
             .method("NextSong", &C::NextSong)
             .method("PrevSong", &C::PrevSong)

@@ -2,7 +2,7 @@
 
 #include "frame/class_builder.hpp"
 #include "frame/text.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "platform/modules/module_system.hpp"
 #include "platform/system/file_ops.hpp"
 #include "playback/midas.hpp"
@@ -18,7 +18,7 @@ modules::ModuleSystem& moduleSystem() { return modules::ModuleSystem::forThisThr
 const ClassInfo& MODFile::typeInfo() {
     using C = MODFile;
     using P = Param;
-    static const ClassInfo info = ClassBuilder<C>("MODFile", zorbelIdentity("MODFile"))
+    static const ClassInfo info = ClassBuilder<C>("MODFile", &zorbelIdentity("MODFile"))
                                       .method("InitSoundSystem", &C::InitSoundSystem, {P::opt("UseConfigFile", "")})
                                       .method("ShutdownSoundSystem", &C::ShutdownSoundSystem)
                                       .method("OpenFile", &C::OpenFile, {"Filename"})

@@ -1,27 +1,19 @@
 #include "remote/braxtel_library.hpp"
 
-#include "frame/text.hpp"
-
 namespace zorbel::remote {
 
 namespace {
 
 const std::vector<ClassIdentity>& braxtelClassIdentities() {
     static const std::vector<ClassIdentity> table = {
-        {"API", com::Guid::of("{E7B1874E-CB29-4AC4-800A-DC5C156BEC9B}"),
-         com::Guid::of("{422788FC-825C-41AB-8CB0-9855AFC9846F}"), {}, std::nullopt, {}, true, false},
+        {.name = "API",
+         .clsid = com::Guid::of("{E7B1874E-CB29-4AC4-800A-DC5C156BEC9B}"),
+         .iid = com::Guid::of("{422788FC-825C-41AB-8CB0-9855AFC9846F}")},
     };
     return table;
 }
 
 }  // namespace
-
-const ClassIdentity* braxtelIdentity(std::string_view className) {
-    for (const ClassIdentity& c : braxtelClassIdentities()) {
-        if (text::equalsNoCase(c.name, className)) return &c;
-    }
-    return nullptr;
-}
 
 const LibraryInfo& braxtelLibrary() {
     static const LibraryInfo library = [] {

@@ -6,6 +6,5 @@
 namespace zorbel::remote {
 
 const LibraryInfo& braxtelLibrary();
-const ClassIdentity* braxtelIdentity(std::string_view className);
 
 }  // namespace zorbel::remote

@@ -1,7 +1,7 @@
 #include "tools/tools_c.hpp"
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "imaging/color_math.hpp"
 #include "imaging/gradient.hpp"
 #include "jukebox/genre_table.hpp"
@@ -20,7 +20,7 @@ constexpr int32_t kGetID3GenreList = 25;
 }
 
 const ClassInfo& ToolsC::typeInfo() {
-    static const ClassInfo info = ClassBuilder<ToolsC>("ToolsC", zorbelIdentity("ToolsC"))
+    static const ClassInfo info = ClassBuilder<ToolsC>("ToolsC", &zorbelIdentity("ToolsC"))
                                       .atSlot(slot::kHLSToRGB)
                                       .method("HLSToRGB", &ToolsC::HLSToRGB, {"h", "s", "l", "R", "g", "b"})
                                       .atSlot(slot::kRGBToHLS)

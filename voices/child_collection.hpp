@@ -6,7 +6,7 @@
 #include "frame/class_builder.hpp"
 #include "frame/enumerator.hpp"
 #include "frame/keyed_collection.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 
 namespace zorbel::voices {
 
@@ -31,7 +31,7 @@ protected:
     // The type information of a collection whose placeholder members carry the given names.
     static ClassInfo describe(const char* className, const char* killName, const char* createName) {
         using Self = ChildCollection<Derived, Child>;
-        return ClassBuilder<Derived>(className, zorbelIdentity(className))
+        return ClassBuilder<Derived>(className, &zorbelIdentity(className))
             .method(killName, &Self::Kill)
             .method(createName, &Self::Create)
             .method("Add", &Self::Add)

@@ -1,13 +1,13 @@
 #include "voices/voice.hpp"
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 
 namespace zorbel::voices {
 
 const ClassInfo& Voice::typeInfo() {
     static const ClassInfo info =
-        ClassBuilder<Voice>("Voice", zorbelIdentity("Voice"))
+        ClassBuilder<Voice>("Voice", &zorbelIdentity("Voice"))
             .stored("key", &Voice::key)
             .method("RecordSave", &Voice::RecordSave, {}, "Speichert die neu aufgenommene temporäre Stimme endgültig")
             .method("RecordPlay", &Voice::RecordPlay, {}, "Spielt die neu aufgenommene temporäre Stimme ab")

@@ -1,12 +1,12 @@
 #include "voices/voice_user.hpp"
 
 #include "frame/class_builder.hpp"
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 
 namespace zorbel::voices {
 
 const ClassInfo& VoiceUser::typeInfo() {
-    static const ClassInfo info = ClassBuilder<VoiceUser>("VoiceUser", zorbelIdentity("VoiceUser"))
+    static const ClassInfo info = ClassBuilder<VoiceUser>("VoiceUser", &zorbelIdentity("VoiceUser"))
                                       .stored("Skip", &VoiceUser::Skip)
                                       .property("SetLocation", &VoiceUser::SetLocation, &VoiceUser::setSetLocation)
                                       .property("UserName", &VoiceUser::UserName, &VoiceUser::setUserName)

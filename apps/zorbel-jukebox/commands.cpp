@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "apps/zorbel-jukebox/host.hpp"
-#include "frame/zorbel_library.hpp"
 #include "jukebox/song_scan.hpp"
+#include "library/zorbel_library.hpp"
 
 namespace zorbel::host {
 
@@ -233,31 +233,35 @@ int demoCommand(const Arguments& args) {
     if (args.empty()) return usage("demo <folder>");
     std::string folder = args[0];
     std::string playlist = folder + "/demo.m3u";
+    // Every step runs; the demo fails when one of them does.
+    int failed = 0;
+    auto step = [&failed](int status) { failed |= status; };
     print("== Song list of " + playlist + " (titles from tags)");
-    songsCommand({playlist});
+    step(songsCommand({playlist}));
     print("");
     print("== Walking it backwards with repeat");
-    walkCommand({playlist, "--back", "--repeat", "--steps", "5"});
+    step(walkCommand({playlist, "--back", "--repeat", "--steps", "5"}));
     print("");
     print("== The same songs shuffled");
-    songsCommand({playlist, "--shuffle"});
+    step(songsCommand({playlist, "--shuffle"}));
     print("");
     std::string final = folder + "/final.m3u";
     print("== Final playlist");
-    finalCommand({playlist, final});
+    step(finalCommand({playlist, final}));
     print("");
     print("== Tag of Overture.mp3");
-    tagCommand({folder + "/Overture.mp3"});
+    step(tagCommand({folder + "/Overture.mp3"}));
     print("");
     print("== Frame analysis of Overture.mp3");
-    mp3InfoCommand({folder + "/Overture.mp3"});
+    step(mp3InfoCommand({folder + "/Overture.mp3"}));
     print("");
     print("== Scanning the demo into the song database");
-    scanCommand({folder});
-    libraryCommand({});
+    step(scanCommand({folder}));
+    step(libraryCommand({}));
     print("");
     print("== Looking a song up");
-    return lookupCommand({folder + "/more/Second Light.mp3"});
+    step(lookupCommand({folder + "/more/Second Light.mp3"}));
+    return failed != 0 ? 1 : 0;
 }
 
 }  // namespace zorbel::host

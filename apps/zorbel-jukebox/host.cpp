@@ -1,6 +1,6 @@
 #include "apps/zorbel-jukebox/host.hpp"
 
-#include "frame/zorbel_library.hpp"
+#include "library/zorbel_library.hpp"
 
 namespace zorbel::host {
 

@@ -3,9 +3,9 @@
 // the members of the enumerations.
 
 #include "bindings/python/binding.hpp"
-#include "frame/activation.hpp"
+#include "server/activation.hpp"
 #include "frame/error.hpp"
-#include "frame/zorbel_library.hpp"
+#include "library/zorbel_library.hpp"
 
 namespace zorbel::python {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "frame/zorbel_library.hpp"
+#include "library/zorbel_library.hpp"
 
 namespace zorbel {
 namespace {

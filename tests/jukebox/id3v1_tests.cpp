@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "frame/zorbel_library.hpp"
+#include "library/zorbel_library.hpp"
 #include "jukebox/extended_song_info.hpp"
 #include "jukebox/id3v1_tag.hpp"
 #include "tests/support/temp_root.hpp"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "frame/zorbel_library.hpp"
+#include "library/zorbel_library.hpp"
 #include "jukebox/id3v1_tag.hpp"
 #include "jukebox/playlist.hpp"
 #include "jukebox/playlist_file.hpp"

@@ -6,7 +6,7 @@
 #include "tests/support/errors.hpp"
 
 #include "frame/enumerator.hpp"
-#include "frame/zorbel_library.hpp"
+#include "library/zorbel_library.hpp"
 #include "platform/registry/registry.hpp"
 
 namespace zorbel {

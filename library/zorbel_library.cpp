@@ -1,6 +1,6 @@
-#include "frame/zorbel_library.hpp"
+#include "library/zorbel_library.hpp"
 
-#include "frame/zorbel_classes.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "imaging/dib_section.hpp"
 #include "imaging/dib_section_256.hpp"
 #include "imaging/image_processing_dib.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The class table of the main library: every public class with its identifiers and how it
 // may be created. Classes become creatable through a factory in the library's descriptor
-// (frame/zorbel_library.cpp) once they are implemented.
+// (library/zorbel_library.cpp) once they are implemented.
 
 #include <string_view>
 #include <vector>
@@ -11,7 +11,7 @@
 namespace zorbel {
 
 const std::vector<ClassIdentity>& zorbelClassIdentities();
-const ClassIdentity* zorbelIdentity(std::string_view className);       // nullptr when unknown
-const ClassIdentity& zorbelIdentityOf(std::string_view className);    // raises 429 when unknown
+// The row of a class, found without letter case; raises 429 for a name the table lacks.
+const ClassIdentity& zorbelIdentity(std::string_view className);
 
 }  // namespace zorbel

@@ -1,4 +1,4 @@
-#include "frame/activation.hpp"
+#include "server/activation.hpp"
 
 #include <dlfcn.h>
 

@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-#include "frame/activation.hpp"
+#include "server/activation.hpp"
 #include "frame/enumerator.hpp"
 #include "frame/object.hpp"
 #include "platform/registry/registry.hpp"

@@ -1,4 +1,4 @@
-#include "frame/server.hpp"
+#include "server/server.hpp"
 
 #include <dlfcn.h>
 

@@ -3,9 +3,11 @@
 #include <set>
 #include <thread>
 
-#include "frame/server.hpp"
-#include "frame/zorbel_classes.hpp"
-#include "frame/zorbel_library.hpp"
+#include "server/server.hpp"
+#include "resources/zorbel_classes.hpp"
+#include "library/zorbel_library.hpp"
+#include "tests/support/class_table_check.hpp"
+#include "tests/support/errors.hpp"
 
 namespace zorbel {
 namespace {
@@ -29,6 +31,18 @@ TEST(ClassTable, HoldsEveryClassWithDistinctIdentifiers) {
     EXPECT_EQ(lib().findByProgId("Other.MediaFile"), nullptr);
     EXPECT_FALSE(lib().findByName("Voice")->creatable);
     EXPECT_TRUE(lib().findByName("ToolsC")->global);
+}
+
+TEST(ClassTable, EveryRowPairsWithItsFactory) {
+    testing::expectRowsAndFactoriesPair(
+        lib(), {"MIDIFile", "MCIDevices", "MCIDevice", "AudioCD", "FormBackground", "ImageTile", "MediaFile",
+                "SoundBuffer", "ImageData24", "MixerDestination", "MixerLine", "MixerControl", "Mixer", "Mixers",
+                "MixerDestinations", "MixerLines", "MixerControls", "FileIcon"});
+}
+
+TEST(ClassTable, TheRowOfAClassIsFoundWithoutLetterCaseOrRefused) {
+    EXPECT_EQ(&zorbelIdentity("playlist"), lib().findByName("Playlist"));
+    EXPECT_EQ(testing::errorOf([] { zorbelIdentity("Playlists"); }), err::kCannotCreateObject);
 }
 
 TEST(ClassTable, CreatesByProgramAndClassIdentifier) {

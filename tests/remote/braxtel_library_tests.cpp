@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include "remote/braxtel_library.hpp"
+#include "tests/support/class_table_check.hpp"
+
+namespace zorbel {
+namespace {
+
+TEST(BraxtelClassTable, EveryRowPairsWithItsFactory) {
+    testing::expectRowsAndFactoriesPair(remote::braxtelLibrary(), {"API"});
+}
+
+}  // namespace
+}  // namespace zorbel
