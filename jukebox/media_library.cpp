@@ -3,6 +3,7 @@
 #include "frame/class_builder.hpp"
 #include "frame/text.hpp"
 #include "jukebox/location_key.hpp"
+#include "resources/zorbel_classes.hpp"
 #include "platform/db/catalog.hpp"
 #include "platform/db/connection.hpp"
 #include "platform/db/connection_text.hpp"
