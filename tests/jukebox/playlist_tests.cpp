@@ -73,7 +73,7 @@ class PlaylistTest : public ::testing::Test {
 protected:
     TempFolder folder;
     std::string song(const std::string& name) {
-        writeFile(folder / name, "audio");
+        writeFile(folder / name, std::string(1024, '\x55'));  // room for a tag
         return (folder / name).string();
     }
     std::string list(const std::string& name, const std::string& content) {
