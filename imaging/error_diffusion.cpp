@@ -84,9 +84,9 @@ void diffusePaletteByColumns(const PixelBuffer& from, const PixelBuffer& to, Nea
     }
 }
 
-// Pixel columns per strip of the palette walk: the pending shares of a strip stay in the
-// first-level cache, and Progress still comes in steps of a fraction of a wide picture.
-constexpr int32_t kPaletteStripColumns = 256;
+// Pixel columns per strip of the palette walk: the pending shares of a strip (6 KB) stay in
+// the first-level cache; narrower strips measured slower (more ramps of the skewed rows).
+constexpr int32_t kPaletteStripColumns = kStripColumns;
 // Storage rows walked together, each a column behind the one below it.
 constexpr int32_t kSkewedRows = 8;
 

@@ -451,7 +451,7 @@ TEST(PixelOpTest, ApplyPaletteMatchesTheDescribedLoopOnLargePictures) {
         int32_t width, height;
         size_t colours;
         bool samePicture;
-    } cases[] = {{700, 203, 256, false}, {513, 77, 16, false}, {300, 45, 256, true}};
+    } cases[] = {{1100, 83, 256, false}, {513, 77, 16, false}, {300, 45, 256, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.samePicture ? " in place" : ""));
         Ref<cPalette> palette = paletteOf(randomColors(c.colours, 11));
