@@ -1,5 +1,6 @@
 // Jukebox data timings against peers, measured in one run:
-//   tags:      ReadInfo of the ID3v1 tags of N files, against TagLib reading the same tags
+//   tags:      ReadInfo of the ID3v1 tags of N encoded MP3 files, against TagLib reading the
+//              same tags
 //   song list: building the song list of one dynamic entry over a tree of M files, against
 //              `find` listing the same tree
 // Usage: jukebox_bench [tag files, default 10000] [tree files, default 100000]
@@ -14,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "apps/zorbel-make-demo/tone_mp3.hpp"
 #include "jukebox/extended_song_info.hpp"
 #include "jukebox/id3v1_tag.hpp"
 #include "jukebox/playlist.hpp"
@@ -38,10 +41,13 @@ double best(int runs, Fn fn) {
     return bestTime;
 }
 
+// Every file holds the same second of LAME-encoded frames, as the demo songs do, and its own
+// tag. Real frames matter: after a lone frame header TagLib searches the rest of the file
+// byte by byte for the next one, which is not what reading a real song costs.
 void writeTaggedFiles(const fs::path& folder, int count) {
     fs::create_directories(folder);
-    std::string audio(4096, '\0');
-    audio[0] = '\xFF', audio[1] = '\xFB', audio[2] = '\x90';
+    const std::vector<unsigned char> frames = zorbel::demo::encodeToneMp3(440.0, 1.0);
+    const std::string audio(frames.begin(), frames.end());
     for (int i = 0; i < count; ++i) {
         fs::path file = folder / ("song" + std::to_string(i) + ".mp3");
         std::ofstream(file, std::ios::binary) << audio;

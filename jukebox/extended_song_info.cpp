@@ -5,9 +5,7 @@
 #include "jukebox/id3v1_tag.hpp"
 #include "jukebox/mp3_header.hpp"
 #include "frame/collection_object.hpp"
-#include "frame/text.hpp"
 #include "platform/modules/module_system.hpp"
-#include "platform/system/text_ops.hpp"
 #include "playback/midas.hpp"
 
 namespace zorbel::jukebox {
@@ -70,7 +68,7 @@ bool ExtendedSongInfo::readModuleInfo(const std::string& fileName) {
     channels_ = static_cast<int32_t>(info.numChannels);
     length_ = static_cast<int32_t>(info.songLength);
     patterns_ = static_cast<int32_t>(info.numPatterns);
-    title_ = text::rtrim(system::nulCut(modules::nameText(info.songName)));
+    title_ = modules::titleText(info.songName);
     Ref<Collection> names = makeCollection();
     for (uint32_t number = 1; number <= info.numInstruments; ++number) {
         modules::InstrumentInfo instrument;

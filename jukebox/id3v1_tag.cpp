@@ -102,10 +102,10 @@ bool writeTag(const std::string& path, const Id3v1Fields& fields) {
     std::string block = formatFields(fields);
     off_t length = 0;
     os::UniqueFd fd = openRegular(path, O_RDWR, length);
-    if (!fd) return false;
+    // A file shorter than a tag has no place for the marker to be looked for: it is refused.
+    if (!fd || length < static_cast<off_t>(kTagSize)) return false;
     char marker[sizeof kMarker] = {};
-    bool hasTag = length >= static_cast<off_t>(kTagSize) &&
-                  readExactly(fd.get(), marker, sizeof marker, length - static_cast<off_t>(kTagSize)) &&
+    bool hasTag = readExactly(fd.get(), marker, sizeof marker, length - static_cast<off_t>(kTagSize)) &&
                   std::memcmp(marker, kMarker, sizeof kMarker) == 0;
     bool written = hasTag ? writeExactly(fd.get(), block.data(), block.size(), length - static_cast<off_t>(kTagFieldsSize))
                           : writeExactly(fd.get(), (std::string(kMarker, sizeof kMarker) + block).data(), kTagSize, length);

@@ -31,7 +31,8 @@ std::string formatFields(const Id3v1Fields& fields);
 std::optional<Id3v1Fields> readTag(const std::string& path);
 
 // Writes the tag in place when the file has one, or appends a new one; only the tag bytes are
-// written. False when the file is missing, not a regular file or cannot be written.
+// written. False, with nothing written, when the file is missing, not a regular file, shorter
+// than 128 bytes or cannot be written.
 bool writeTag(const std::string& path, const Id3v1Fields& fields);
 
 }  // namespace zorbel::jukebox

@@ -1,5 +1,7 @@
 #include "jukebox/playlist.hpp"
 
+#include <filesystem>
+
 #include "frame/class_builder.hpp"
 #include "frame/text.hpp"
 #include "resources/zorbel_classes.hpp"
@@ -31,6 +33,18 @@ std::vector<std::string> textsOf(const Collection& c) {
     std::vector<std::string> out;
     for (const Variant& v : c.items().items()) out.push_back(v.toString());
     return out;
+}
+
+// The absolute folder of a playlist file, fixed when it is loaded so that a later change of the
+// working folder does not move its songs.
+std::string folderOfFile(const std::string& fileName) {
+    std::error_code failed;
+    std::filesystem::path absolute = std::filesystem::absolute(fileName, failed);
+    return failed ? system::folderPart(fileName) : absolute.parent_path().string();
+}
+
+void refuseLineBreaks(std::string_view text) {
+    if (holdsLineBreak(text)) throw Error::runtime(err::kInvalidCall);
 }
 
 }  // namespace
@@ -76,6 +90,7 @@ Playlist::~Playlist() {
 
 void Playlist::reset() {
     fileName_.clear();
+    fileFolder_.clear();
     entries_.reset();
     songs_.reset();
     position_ = 0;
@@ -83,10 +98,12 @@ void Playlist::reset() {
 
 bool Playlist::LoadPlaylist(std::string fileName, bool addToList) {
     if (!addToList) reset();
-    if (!entries_) entries_ = makeCollection();
+    if (!entries_) entries_.emplace();
     if (!system::fileExists(fileName)) return false;
-    for (std::string& entry : readPlaylistFile(fileName)) entries_->items().add(Variant(std::move(entry)));
+    std::string folder = folderOfFile(fileName);
+    for (std::string& entry : readPlaylistFile(fileName)) entries_->append({std::move(entry), folder});
     fileName_ = fileName;
+    fileFolder_ = std::move(folder);
     setLastPlaylist(fileName);
     return true;
 }
@@ -94,7 +111,7 @@ bool Playlist::LoadPlaylist(std::string fileName, bool addToList) {
 void Playlist::SavePlaylist(bool updateSongs) {
     if (fileName_.empty()) throw Error::runtime(err::kPathFileAccessError);
     if (!entries_) throw Error::runtime(err::kObjectNotSet);
-    os::replaceFile(fileName_, formatPlaylist(textsOf(*entries_)));
+    os::replaceFile(fileName_, formatPlaylist(entries_->texts()));
     if (updateSongs) buildSongList();
 }
 
@@ -103,8 +120,12 @@ void Playlist::SaveFinalPlaylist(std::string outputFile, std::string separatorFi
     if (updateSongs) buildSongList();
     if (!songs_) throw Error::runtime(err::kObjectNotSet);
     if (outputFile.empty()) throw Error::runtime(err::kPathFileAccessError);
+    // A song found by a search, or put into the song list by the host, may hold a line break;
+    // written, it would read back as other lines than the ones saved.
+    refuseLineBreaks(separatorFile);
     std::vector<std::string> lines;
     for (std::string& song : textsOf(*songs_)) {
+        refuseLineBreaks(song);
         lines.push_back(std::move(song));
         if (!separatorFile.empty()) lines.push_back(separatorFile);
     }
@@ -122,19 +143,19 @@ void Playlist::setLastPlaylist(std::string value) {
 void Playlist::buildSongList() {
     if (!entries_) return;
     songs_ = makeCollection();
-    for (const std::string& entry : textsOf(*entries_)) {
-        if (!isCommandEntry(entry)) {
-            addSong(entry);
+    for (const PlaylistEntryText& entry : entries_->all()) {
+        if (!isCommandEntry(entry.text)) {
+            addSong(resolveAgainst(entry.text, entry.folder));
             continue;
         }
-        std::optional<DynamicEntry> dynamic = dynamicEntry(entry);
+        std::optional<DynamicEntry> dynamic = dynamicEntry(entry.text);
         if (!dynamic) continue;
-        Ref<Collection> found = system::findFiles(system::folderPart(dynamic->search),
-                                                  system::fileNamePart(dynamic->search),
+        const std::string search = resolveAgainst(dynamic->search, entry.folder);
+        Ref<Collection> found = system::findFiles(system::folderPart(search), system::fileNamePart(search),
                                                   dynamic->includeSubfolders);
         for (const std::string& song : textsOf(*found)) addSong(song);
     }
-    if (songs_->Count() == 0 && entries_->Count() > 0 && rules()) rules()->onNoSongs();
+    if (songs_->Count() == 0 && entries_->count() > 0 && rules()) rules()->onNoSongs();
     if (shuffle_) system::shuffleCollection(songs_);
     position_ = 0;
 }
@@ -208,30 +229,19 @@ std::string Playlist::titleOf(const std::string& song) const {
 
 std::string Playlist::PlaylistEntry(int32_t index) const {
     if (!entries_) return {};
-    return entries_->items().item(Variant(index)).toString();
+    return entries_->at(index).text;
 }
 
 void Playlist::PlaylistEntryRemove(int32_t index) {
-    if (entries_) entries_->items().remove(Variant(index));
+    if (entries_) entries_->take(index);
 }
 
-void Playlist::insertEntry(std::string entry, int32_t index) {
-    KeyedCollection& list = entries_->items();
-    const int32_t count = static_cast<int32_t>(list.count());
-    if (index < 0) index = 1;
-    if (index > count + 1) index = 0;
-    if (index == 1 && count > 0) {
-        list.add(Variant(std::move(entry)), std::nullopt, Variant(1));
-    } else if (index == 0 || index >= count + 1 || count == 0) {
-        list.add(Variant(std::move(entry)));
-    } else {
-        list.add(Variant(std::move(entry)), std::nullopt, Variant(), Variant(index - 1));
-    }
-}
-
+// An entry the host adds resolves like the entries of the playlist file it will be saved into.
 void Playlist::PlaylistEntryAdd(std::string newFile, int32_t newIndex, bool dynamicAdd) {
-    if (!entries_) entries_ = makeCollection();
-    insertEntry(newFile, newIndex);
+    refuseLineBreaks(newFile);
+    if (!entries_) entries_.emplace();
+    entries_->insert({newFile, fileFolder_}, newIndex);
+    newFile = resolveAgainst(newFile, fileFolder_);
     if (!dynamicAdd || !system::fileExists(newFile)) return;
     if (!songs_) throw Error::runtime(err::kObjectNotSet);
     KeyedCollection& songs = songs_->items();
@@ -246,10 +256,9 @@ void Playlist::PlaylistEntryAdd(std::string newFile, int32_t newIndex, bool dyna
 
 void Playlist::PlaylistEntryMove(int32_t oldIndex, int32_t newIndex) {
     if (!entries_ || oldIndex == newIndex) return;
-    std::string entry = entries_->items().item(Variant(oldIndex)).toString();
-    entries_->items().remove(Variant(oldIndex));
+    PlaylistEntryText entry = entries_->take(oldIndex);
     if (newIndex > oldIndex) --newIndex;
-    insertEntry(std::move(entry), newIndex);
+    entries_->insert(std::move(entry), newIndex);
 }
 
 Variant Playlist::GetSongDetails(std::string fileName) {

@@ -3,12 +3,14 @@
 // song list is the concrete order of song files built from it (dynamic entries expanded,
 // host rules applied, optionally shuffled), which navigation walks.
 
+#include <optional>
 #include <string>
 
 #include "frame/collection_object.hpp"
 #include "frame/object.hpp"
 #include "jukebox/extender_rules.hpp"
 #include "jukebox/media_library.hpp"
+#include "jukebox/playlist_entries.hpp"
 
 namespace zorbel::jukebox {
 
@@ -42,7 +44,7 @@ public:
     void setReadSongTitle(bool value) { readSongTitle_ = value; }
 
     // Entry editing
-    int32_t PlaylistEntryCount() const { return entries_ ? entries_->Count() : 0; }
+    int32_t PlaylistEntryCount() const { return entries_ ? entries_->count() : 0; }
     std::string PlaylistEntry(int32_t index) const;
     void PlaylistEntryRemove(int32_t index);
     void PlaylistEntryAdd(std::string newFile, int32_t newIndex, bool dynamicAdd);
@@ -60,12 +62,12 @@ private:
     void buildSongList();
     void addSong(const std::string& song);
     bool step(int32_t start, int direction);
-    void insertEntry(std::string entry, int32_t index);
     std::string titleOf(const std::string& song) const;
     HostRules* rules() { return rules_.active() ? &rules_ : nullptr; }
 
     std::string fileName_;
-    Ref<Collection> entries_;  // absent until something is loaded or added
+    std::string fileFolder_;  // the playlist file's folder, absolute; empty when there is no file
+    std::optional<PlaylistEntries> entries_;  // absent until something is loaded or added
     Ref<Collection> songs_;    // absent until built
     bool shuffle_ = false;
     int16_t repeat_ = 0;

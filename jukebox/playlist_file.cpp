@@ -72,6 +72,15 @@ std::string formatPlaylist(const std::vector<std::string>& lines) {
     return out;
 }
 
+bool holdsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string resolveAgainst(std::string_view path, std::string_view folder) {
+    if (path.empty() || path.front() == '/' || folder.empty()) return std::string(path);
+    std::string resolved(folder);
+    if (resolved.back() != '/') resolved += '/';
+    return resolved.append(path);
+}
+
 bool isCommandEntry(std::string_view entry) {
     return text::length(entry) > kCommandPrefix.size() && entry.substr(0, kCommandPrefix.size()) == kCommandPrefix;
 }

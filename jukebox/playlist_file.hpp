@@ -34,6 +34,14 @@ std::vector<std::string> readPlaylistFile(const std::filesystem::path& file);
 // The bytes of a written playlist: every line in Windows-1252 followed by CR LF.
 std::string formatPlaylist(const std::vector<std::string>& lines);
 
+// True when the text holds a CR or an LF: written as a line, it would not read back as itself.
+bool holdsLineBreak(std::string_view text);
+
+// A song path or a dynamic entry's search, read from a playlist file in `folder`: a relative
+// path is taken from that folder. Absolute and empty paths, and every path when the folder is
+// empty (an entry of no file), stay as they are.
+std::string resolveAgainst(std::string_view path, std::string_view folder);
+
 struct DynamicEntry {
     std::string search;  // folder and file-name pattern
     bool includeSubfolders = false;

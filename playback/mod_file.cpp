@@ -1,7 +1,6 @@
 #include "playback/mod_file.hpp"
 
 #include "frame/class_builder.hpp"
-#include "frame/text.hpp"
 #include "resources/zorbel_classes.hpp"
 #include "platform/modules/module_system.hpp"
 #include "platform/system/file_ops.hpp"
@@ -141,7 +140,7 @@ const modules::ModuleInfo& MODFile::facts() {
 
 std::string MODFile::SongTitle() {
     if (status_ < kLoaded) return "";
-    return text::rtrim(modules::nameText(facts().songName));
+    return modules::titleText(facts().songName);
 }
 
 }  // namespace zorbel::playback

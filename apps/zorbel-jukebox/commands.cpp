@@ -159,7 +159,9 @@ int scanCommand(const Arguments& args) {
     ObjectRef playlist = create("ZorbelKit.Playlist");
     // Every file below the folder; the song database keeps what it can describe.
     call(playlist, "PlaylistEntryAdd", {Variant("!cmd_dynentr:" + args[0] + "/*+")});
-    call(playlist, "SaveFinalPlaylist", {Variant("/dev/null"), Variant(""), Variant(true)});
+    // The first step builds the song list; nothing is written. (A final playlist "saved" to
+    // /dev/null would replace the device with a file, as saving replaces its target.)
+    call(playlist, "NextSong");
     ObjectRef songs = call(playlist, "GetSongCol").toObject();
     const int32_t total = get(songs, "Count").toLong();
     std::vector<std::string> files;

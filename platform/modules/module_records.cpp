@@ -18,4 +18,9 @@ std::string nameText(const NameField& field) {
     return text::fromWindows1252(std::string_view(field.data(), field.size()));
 }
 
+std::string titleText(const NameField& field) {
+    const std::string_view bytes(field.data(), field.size());
+    return text::rtrim(text::fromWindows1252(bytes.substr(0, bytes.find('\0'))));
+}
+
 }  // namespace zorbel::modules

@@ -17,6 +17,9 @@ using NameField = std::array<char, 32>;
 NameField nameField(const std::string& utf8);
 // The whole field as text, NULs included.
 std::string nameText(const NameField& field);
+// The field as a title: the name up to its first NUL, without trailing blanks (leading and
+// inner blanks stay).
+std::string titleText(const NameField& field);
 
 struct ModuleInfo {
     NameField songName{};

@@ -511,7 +511,7 @@ class ModuleTest(unittest.TestCase):
         self.assertTrue(player.OpenFile(self.path))
         self.assertEqual((player.songLength, player.PatternCount, player.ChannelCount, player.InstrumentCount),
                          (3, 2, 8, 31))
-        self.assertEqual(player.SongTitle.rstrip("\0"), "Py Tune")
+        self.assertEqual(player.SongTitle, "Py Tune")
         self.assertEqual(player.Filename, self.path)
         self.assertTrue(player.Play(loopSong=True))
         self.assertEqual(player.status, 2)

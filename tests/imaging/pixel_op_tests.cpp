@@ -443,6 +443,58 @@ TEST(PixelOpTest, ExampleValues) {
     }
 }
 
+// Pictures taller and wider than the small test sizes: several strips of columns, and a
+// number of rows that does not divide into the rows walked together. The same picture as
+// source and target gets the described result too (every error is then 0).
+TEST(PixelOpTest, ApplyPaletteMatchesTheDescribedLoopOnLargePictures) {
+    struct Case {
+        int32_t width, height;
+        size_t colours;
+        bool samePicture;
+    } cases[] = {{1100, 83, 256, false}, {513, 77, 16, false}, {300, 45, 256, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.samePicture ? " in place" : ""));
+        Ref<cPalette> palette = paletteOf(randomColors(c.colours, 11));
+        Ref<ImageProcessingDIB> p = makeRef<ImageProcessingDIB>();
+        Ref<DIBSection> from = randomImage(c.width, c.height, 21);
+        Ref<DIBSection> to = c.samePicture ? from : randomImage(c.width, c.height, 22);
+        Plain expectedFrom = snapshot(*from), expectedTo = snapshot(*to);
+        EventLog expectedEvents;
+        referenceApplyPalette(expectedFrom, c.samePicture ? expectedFrom : expectedTo, *palette, expectedEvents);
+        Ref<EventRecorder> events = recordEvents(*p);
+        p->ApplyPalette(from, to, palette);
+        EXPECT_TRUE(sameBytes(expectedFrom, *from));
+        if (!c.samePicture) {
+            EXPECT_TRUE(sameBytes(expectedTo, *to));
+        }
+        EXPECT_EQ(events->log, expectedEvents);
+    }
+}
+
+TEST(NearestColorTest, AnswersEveryColourUnlessOnlyOneCornerIsLeft) {
+    struct Case {
+        std::vector<PaletteColor> colours;
+        bool answers;
+    } cases[] = {
+        {{}, false},
+        {{{255, 255, 255}}, false},
+        {{{0, 255, 0}, {0, 255, 0}}, false},  // black's opposite corner, twice
+        {{{255, 255, 254}}, true},
+        {{{255, 255, 255}, {0, 0, 0}}, true},
+        {{{0, 0, 0}, {0, 0, 0}, {7, 7, 7}}, true},
+    };
+    for (const Case& c : cases) {
+        NearestColorSearch search(c.colours);
+        EXPECT_EQ(search.answersEveryColour(), c.answers) << c.colours.size();
+        bool everyCornerAnswered = true;
+        for (int corner = 0; corner < 8; ++corner) {
+            auto level = [&](int bit) { return static_cast<uint8_t>(corner & bit ? 255 : 0); };
+            everyCornerAnswered = everyCornerAnswered && search.closestIndex(level(1), level(2), level(4)) != 0;
+        }
+        EXPECT_EQ(everyCornerAnswered, c.answers) << c.colours.size();
+    }
+}
+
 TEST(NearestColorTest, SameAnswerAsTheLinearSearch) {
     std::mt19937 random(5);
     struct Case {
@@ -456,8 +508,13 @@ TEST(NearestColorTest, SameAnswerAsTheLinearSearch) {
         for (int i = 0; i < 30000; ++i) {
             uint8_t r = static_cast<uint8_t>(random()), g = static_cast<uint8_t>(random()), b = static_cast<uint8_t>(random());
             if (i < 8) r = i & 1 ? 255 : 0, g = i & 2 ? 255 : 0, b = i & 4 ? 255 : 0;
-            ASSERT_EQ(search.closestIndex(r, g, b), linear->ClosestIndex(r, g, b)) << c.count << ": " << int(r) << ","
-                                                                                    << int(g) << "," << int(b);
+            const int32_t index = linear->ClosestIndex(r, g, b);
+            ASSERT_EQ(search.closestIndex(r, g, b), index) << c.count << ": " << int(r) << "," << int(g) << "," << int(b);
+            PaletteColor chosen;
+            ASSERT_EQ(search.closestColor(r, g, b, chosen), index != 0);
+            if (index != 0) {
+                ASSERT_EQ(chosen, colors[static_cast<size_t>(index - 1)]);
+            }
         }
     }
     // A tie at the edge of a cell: entry 1 is as far from (15, 15, 15) as entry 2 is at most

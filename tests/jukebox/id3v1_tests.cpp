@@ -83,7 +83,7 @@ TEST_F(Id3v1, FilesWithoutATagLeaveThePropertiesAlone) {
 }
 
 TEST_F(Id3v1, SaveReplacesOrAppendsOnlyTheTagBytes) {
-    std::string audio = "ID3-free audio bytes \x01\x02\xFF";
+    std::string audio = std::string(200, '\x55') + "ID3-free audio bytes \x01\x02\xFF";
     std::string untagged = file("u.mp3", audio);
     std::string tagged = file("t.mp3", audio + tag("Old", "Old", "Old", "1990", "Old", 3));
     auto info = songInfo();
@@ -105,6 +105,21 @@ TEST_F(Id3v1, SaveReplacesOrAppendsOnlyTheTagBytes) {
         EXPECT_EQ(back->Year(), "2020");
         EXPECT_EQ(back->Genre(), 254);
     }
+}
+
+TEST_F(Id3v1, SaveRefusesFilesShorterThanATag) {
+    auto info = songInfo();
+    info->setTitle("New");
+    for (size_t size : {0, 1, 127}) {
+        std::string bytes(size, 'a');
+        std::string path = file("short" + std::to_string(size) + ".mp3", bytes);
+        EXPECT_FALSE(info->SaveInfo(path, sftMP3)) << size;
+        EXPECT_EQ(readFile(path), bytes) << size;
+    }
+    // From 128 bytes on a file without a marker gets a tag appended.
+    std::string path = file("exact.mp3", std::string(kTagSize, 'a'));
+    EXPECT_TRUE(info->SaveInfo(path, sftMP3));
+    EXPECT_EQ(readFile(path).size(), 2 * kTagSize);
 }
 
 TEST_F(Id3v1, SaveRefusesValuesItCannotStoreBeforeTouchingTheFile) {

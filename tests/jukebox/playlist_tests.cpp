@@ -74,7 +74,7 @@ class PlaylistTest : public ::testing::Test {
 protected:
     TempFolder folder;
     std::string song(const std::string& name) {
-        writeFile(folder / name, "audio");
+        writeFile(folder / name, std::string(1024, '\x55'));  // room for a tag
         return (folder / name).string();
     }
     std::string list(const std::string& name, const std::string& content) {
@@ -163,6 +163,80 @@ TEST_F(PlaylistTest, AFailedFolderSyncIsReportedWithTheNewPlaylistInPlace) {
     playlist->SavePlaylist(false);  // the retry changes nothing but makes it durable
     EXPECT_EQ(readFile(file), inPlace);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST_F(PlaylistTest, EntriesWithLineBreaksAreRefused) {
+    std::string file = list("l.m3u", "kept\r\n");
+    ASSERT_TRUE(playlist->LoadPlaylist(file, false));
+    for (const char* entry : {"a\rb", "a\nb", "x.mp3\r\n!cmd_dynentr:/etc/*", "trailing\n"}) {
+        EXPECT_EQ(errorOf([&] { playlist->PlaylistEntryAdd(entry, 0, false); }), err::kInvalidCall) << entry;
+        EXPECT_EQ(errorOf([&] { playlist->PlaylistEntryAdd(entry, 1, true); }), err::kInvalidCall) << entry;
+    }
+    EXPECT_EQ(entriesOf(*playlist), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(playlist->SongCount(), 0);  // nothing was added to the song list either
+    playlist->SavePlaylist(false);
+    EXPECT_EQ(readFile(file), "kept\r\n");
+    Ref<Playlist> fresh = makeRef<Playlist>();
+    EXPECT_EQ(errorOf([&] { fresh->PlaylistEntryAdd("a\nb", 0, false); }), err::kInvalidCall);
+    EXPECT_EQ(fresh->PlaylistEntryCount(), 0);
+}
+
+TEST_F(PlaylistTest, FinalPlaylistRefusesLinesWithLineBreaks) {
+    std::string plain = song("found/plain.mp3");
+    song("found/evil\r!cmd_dynentr:x.mp3");  // a file name that would split into two lines
+    ASSERT_TRUE(playlist->LoadPlaylist(list("l.m3u", plain + "\r\n"), false));
+    std::string out = (folder / "final.m3u").string();
+    EXPECT_EQ(errorOf([&] { playlist->SaveFinalPlaylist(out, "sep\nx", true); }), err::kInvalidCall);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    playlist->PlaylistEntryAdd("!cmd_dynentr:" + (folder / "found").string() + "/*", 0, false);
+    EXPECT_EQ(errorOf([&] { playlist->SaveFinalPlaylist(out, "", true); }), err::kInvalidCall);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Runs the test body in another working folder and goes back afterwards.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+    ~WorkingFolder() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_ = std::filesystem::current_path();
+};
+
+TEST_F(PlaylistTest, RelativeSongsResolveAgainstTheFolderOfTheirPlaylist) {
+    song("lists/music/a.mp3");
+    song("lists/music/b.mp3");
+    song("x.mp3");
+    song("elsewhere/music/a.mp3");  // what the working folder would find
+    const std::string content = "music/a.mp3\r\n../x.mp3\r\n!cmd_dynentr:music/*.mp3\r\n";
+    list("lists/l.m3u", content);
+    WorkingFolder inside(folder / "elsewhere");
+    ASSERT_TRUE(playlist->LoadPlaylist("../lists/l.m3u", false));  // relative to the working folder of the load
+    std::filesystem::current_path(folder.path());                 // moving on afterwards changes nothing
+    const std::string lists = (folder / "elsewhere/../lists").string() + "/";
+    EXPECT_EQ(entriesOf(*playlist), (std::vector<std::string>{"music/a.mp3", "../x.mp3", "!cmd_dynentr:music/*.mp3"}));
+    std::string name, title;
+    ASSERT_TRUE(playlist->GetCurrentSong(name, title));
+    EXPECT_EQ(name, lists + "music/a.mp3");
+    ASSERT_TRUE(playlist->NextSong());
+    ASSERT_TRUE(playlist->GetCurrentSong(name, title));
+    EXPECT_EQ(std::filesystem::canonical(name), std::filesystem::canonical(folder / "x.mp3"));
+    EXPECT_EQ(songsOf(*playlist), (std::vector<std::string>{lists + "music/a.mp3", lists + "../x.mp3",
+                                                            lists + "music/a.mp3", lists + "music/b.mp3"}));
+    // The host's entries join the playlist file and resolve like its lines; the file keeps the text.
+    playlist->PlaylistEntryAdd("music/b.mp3", 0, true);
+    EXPECT_EQ(songsOf(*playlist).back(), lists + "music/b.mp3");
+    std::filesystem::current_path(folder / "elsewhere");  // the file name itself is kept as given
+    playlist->SavePlaylist(false);
+    std::filesystem::current_path(folder.path());
+    EXPECT_EQ(readFile(folder / "lists/l.m3u"), content + "music/b.mp3\r\n");
+
+    // Entries of a playlist without a file resolve against the working folder, as they are.
+    Ref<Playlist> loose = makeRef<Playlist>();
+    loose->PlaylistEntryAdd("x.mp3", 0, false);
+    loose->PlaylistEntryAdd("!cmd_dynentr:lists/music/a.*", 0, false);
+    ASSERT_TRUE(loose->GotoSong(1));
+    EXPECT_EQ(songsOf(*loose), (std::vector<std::string>{"x.mp3", "lists/music/a.mp3"}));
 }
 
 struct StepCase {
@@ -291,7 +365,7 @@ TEST_F(PlaylistTest, ShuffleKeepsTheSongsAndRebuildsAtOnceWhenAbsent) {
     std::vector<std::string> shuffled = songsOf(*playlist);
     std::multiset<std::string> same(shuffled.begin(), shuffled.end());
     EXPECT_EQ(same.size(), 30u);
-    EXPECT_EQ(same.count("s7"), 1u);
+    EXPECT_EQ(same.count((folder / "s7").string()), 1u);  // taken from the playlist's folder
     playlist->SavePlaylist(true);
     EXPECT_NE(songsOf(*playlist), shuffled);  // a fresh order (30! orders: equal is practically impossible)
     Ref<Playlist> fresh = makeRef<Playlist>();

@@ -33,7 +33,7 @@ protected:
     TempFolder folder;
     Ref<Playlist> playlist = makeRef<Playlist>();
     std::string song(const std::string& name) {
-        writeFile(folder / name, "audio");
+        writeFile(folder / name, std::string(1024, '\x55'));  // room for a tag
         return (folder / name).string();
     }
     std::string list(const std::vector<std::string>& songs) {

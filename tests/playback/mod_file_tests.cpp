@@ -99,10 +99,8 @@ TEST_F(MODFileTest, FactsAndTitle) {
     EXPECT_EQ(m->PatternCount(), 3);
     EXPECT_EQ(m->ChannelCount(), 8);
     EXPECT_EQ(m->InstrumentCount(), 31);
-    // The 32-character field with only trailing blanks removed: leading blanks and the NULs
-    // after the name are characters of the field (the reader drops the name's own trailing
-    // blanks).
-    EXPECT_EQ(m->SongTitle(), std::string("  Short Tune") + std::string(20, '\0'));
+    // The name up to the field's NUL padding, without trailing blanks; leading blanks stay.
+    EXPECT_EQ(m->SongTitle(), "  Short Tune");
 }
 
 TEST_F(MODFileTest, MissingAndBrokenFilesDoNotOpen) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -20,6 +21,25 @@ using testing::makeModule;
 using testing::ModuleSpec;
 
 std::string name(const NameField& field) { return std::string(field.data(), strnlen(field.data(), field.size())); }
+
+TEST(ModuleRecords, TitleEndsAtTheFirstNulWithoutTrailingBlanks) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string field;
+        std::string title;
+    } cases[] = {
+        {"Pattern Loop (IT 2.14+)"s + std::string(9, '\0'), "Pattern Loop (IT 2.14+)"},
+        {"  lead  and inner  \0junk after"s, "  lead  and inner"},
+        {std::string(30, 'x') + "  ", std::string(30, 'x')},  // no NUL: the whole field
+        {"\0hidden"s, ""},
+        {"Caf\xE9 \0"s, "Caf\u00E9"},
+    };
+    for (const Case& c : cases) {
+        NameField field{};
+        std::memcpy(field.data(), c.field.data(), std::min(c.field.size(), field.size()));
+        EXPECT_EQ(titleText(field), c.title) << c.title;
+    }
+}
 
 class ModuleSystemTest : public ::testing::Test {
 protected:
