@@ -1,10 +1,11 @@
-// The Python module `zorbel`: the library's classes, records, enumerations, events and errors
-// for scripts, all through the generic dispatch entry and type information.
+// Everything the Python module `zorbel` offers: the library's classes, records, enumerations,
+// events and errors for scripts, all through the generic dispatch entry and type information.
 
 #include "bindings/python/binding.hpp"
 
-PYBIND11_MODULE(zorbel, m) {
-    using namespace zorbel::python;
+namespace zorbel::python {
+
+void defineModule(py::module_& m) {
     m.doc() =
         "Scripting the Zorbel toolkit: CreateObject, objects with their members as attributes, "
         "records, enumerations, events (connect/disconnect), zorbel.Error, pump/wait and message boxes.";
@@ -16,5 +17,6 @@ PYBIND11_MODULE(zorbel, m) {
     defineLibrary(m);
     defineEvents(m);
     defineQueue(m);
-    defineTestSupport(m);
 }
+
+}  // namespace zorbel::python

@@ -1,6 +1,5 @@
-#include "bindings/python/test_source.hpp"
+#include "tests/bindings/test_source.hpp"
 
-#include "bindings/python/binding.hpp"
 #include "frame/class_builder.hpp"
 #include "platform/window/message_box.hpp"
 #include "platform/window/messages.hpp"

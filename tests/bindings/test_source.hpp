@@ -1,11 +1,13 @@
 #pragma once
-// TestEventSource: a small scriptable class that the module carries for its own tests, with a
-// member of every shape the binding must handle (stored and parameterised properties, optional
-// and by-reference parameters, records, raised errors) and an event that fires on request,
-// from a timer on the thread's queue, and around a message box. It is not part of the library.
+// TestEventSource: a small scriptable class for the Python module's tests, with a member of
+// every shape the binding must handle (stored and parameterised properties, optional and
+// by-reference parameters, records, raised errors) and an event that fires on request, from a
+// timer on the thread's queue and around a message box. Only the test build of the module
+// carries it (test_module.cpp); it is not part of the library.
 
 #include <string>
 
+#include "bindings/python/binding.hpp"
 #include "frame/object.hpp"
 #include "platform/window/owned_window.hpp"
 
@@ -45,5 +47,8 @@ private:
     int32_t ticksLeft_ = 0;
     int32_t ticksDone_ = 0;
 };
+
+// Adds the test class, its record type and the live-object count to the module.
+void defineTestSupport(py::module_& m);
 
 }  // namespace zorbel::python
