@@ -87,6 +87,9 @@ void defineEvents(py::module_& m);
 // --- message queue and message boxes (queue.cpp) ---
 void defineQueue(py::module_& m);
 
+// --- windows and host forms (windows.cpp) ---
+void defineWindows(py::module_& m);
+
 // --- the whole module (module.cpp) ---
 void defineModule(py::module_& m);
 

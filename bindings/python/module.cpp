@@ -1,5 +1,6 @@
 // Everything the Python module `zorbel` offers: the library's classes, records, enumerations,
-// events and errors for scripts, all through the generic dispatch entry and type information.
+// events and errors for scripts, all through the generic dispatch entry and type information,
+// and the window functions.
 
 #include "bindings/python/binding.hpp"
 
@@ -8,7 +9,8 @@ namespace zorbel::python {
 void defineModule(py::module_& m) {
     m.doc() =
         "Scripting the Zorbel toolkit: CreateObject, objects with their members as attributes, "
-        "records, enumerations, events (connect/disconnect), zorbel.Error, pump/wait and message boxes.";
+        "records, enumerations, events (connect/disconnect), zorbel.Error, pump/wait, message boxes "
+        "and windows.";
     defineErrors(m);
     defineConversions(m);
     defineObjects(m);
@@ -17,6 +19,7 @@ void defineModule(py::module_& m) {
     defineLibrary(m);
     defineEvents(m);
     defineQueue(m);
+    defineWindows(m);
 }
 
 }  // namespace zorbel::python

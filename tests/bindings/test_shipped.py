@@ -1,4 +1,5 @@
-"""The shipped module: it carries no test support, and what scripts use is there."""
+"""The shipped module: it carries no test support, and the window functions, forms and
+whole-number addresses are there."""
 
 import os
 import shutil
@@ -22,11 +23,14 @@ class ShippedModuleTest(unittest.TestCase):
             self.assertFalse(hasattr(zorbel, name), name)
 
     def test_the_public_surface_is_there(self):
-        for name in ("CreateObject", "pump", "wait", "connect", "Error"):
+        for name in ("CreateObject", "FindWindow", "PostMessage", "SendMessage", "IsWindowVisible",
+                     "GetWindowRect", "CreateForm", "pump", "wait", "connect", "Error"):
             self.assertTrue(callable(getattr(zorbel, name)), name)
         image = zorbel.CreateObject("ZorbelKit.DIBSection")
         self.assertTrue(image.Create(2, 2))
         self.assertIs(type(image.DIBSectionBitsPtr), int)
+        form = zorbel.CreateForm(20, 10)
+        self.assertEqual(zorbel.FindWindow("ZorbelHostForm"), form.hwnd)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 #pragma once
 // TestEventSource: a small scriptable class for the Python module's tests, with a member of
 // every shape the binding must handle (stored and parameterised properties, optional and
-// by-reference parameters, records, raised errors) and an event that fires on request, from a
-// timer on the thread's queue and around a message box. Only the test build of the module
-// carries it (test_module.cpp); it is not part of the library.
+// by-reference parameters, records, raised errors), an event that fires on request, from a
+// timer on the thread's queue and around a message box, and a modal window. Only the test build
+// of the module carries it (test_module.cpp); it is not part of the library.
 
 #include <string>
 
@@ -40,6 +40,12 @@ public:
     void StartTimer(int32_t intervalMs, int32_t ticks);
     // Shows a message box and raises Tick with its answer.
     int32_t ShowMessage(std::string text, std::string caption, int32_t style);
+    // Shows a top-level window of class kModalClass and waits in the library's modal loop until
+    // the window is hidden: Escape (a WM_KEYDOWN of key 0x1B) hides it. Each click (a
+    // WM_LBUTTONDOWN followed by WM_LBUTTONUP) raises Tick with the clicks so far; WM_USER is
+    // answered with wParam + lParam. Returns the clicks, or -1 when the timeout passed first.
+    int32_t ShowModal(int32_t timeoutMs);
+    static constexpr const char* kModalClass = "frmTestModal";
 
 private:
     int32_t cells_[4][4] = {};
