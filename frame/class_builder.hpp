@@ -46,6 +46,13 @@ struct ArgTraits<int32_t> {
     static int32_t from(const Variant& v) { return v.toLong(); }
     static Variant to(int32_t v) { return Variant::longValue(v); }
 };
+// 64-bit integers; members that hand out memory addresses return them in this kind.
+template <>
+struct ArgTraits<int64_t> {
+    static constexpr VarType type = VarType::LongLong;
+    static int64_t from(const Variant& v) { return v.toLongLong(); }
+    static Variant to(int64_t v) { return Variant::longLong(v); }
+};
 template <>
 struct ArgTraits<uint8_t> {
     static constexpr VarType type = VarType::Byte;

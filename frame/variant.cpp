@@ -1,5 +1,6 @@
 #include "frame/variant.hpp"
 
+#include <cerrno>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -48,6 +49,15 @@ std::string stripTrailingZeros(std::string s) {
 
 int16_t toInteger(double value) { return roundedInto<int16_t>(value); }
 int32_t toLong(double value) { return roundedInto<int32_t>(value); }
+
+int64_t toLongLong(double value) {
+    // 2^63 itself is a double but no int64_t, so the upper bound is exclusive here.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (std::isnan(value)) throw Error::runtime(err::kOverflow);
+    double rounded = roundHalfEven(value);
+    if (rounded < -kLimit || rounded >= kLimit) throw Error::runtime(err::kOverflow);
+    return static_cast<int64_t>(rounded);
+}
 uint8_t toByte(double value) { return roundedInto<uint8_t>(value); }
 
 double parseNumber(std::string_view textIn) {
@@ -70,6 +80,32 @@ double parseNumber(std::string_view textIn) {
     double value = std::strtod(s.c_str(), &end);
     if (end == s.c_str() || *end != '\0') throw Error::runtime(err::kTypeMismatch);
     if (std::isinf(value)) throw Error::runtime(err::kOverflow);
+    return value;
+}
+
+int64_t parseLongLong(std::string_view textIn) {
+    std::string s = trimBlanks(textIn);
+    if (s.size() > 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
+        // Up to 32 bits the text keeps the 16- or 32-bit meaning parseNumber gives it; longer
+        // hexadecimal and octal texts are 64-bit two's complement values.
+        int base = (s[1] == 'H' || s[1] == 'h') ? 16 : 8;
+        errno = 0;
+        char* end = nullptr;
+        unsigned long long value = std::strtoull(s.c_str() + 2, &end, base);
+        if (*end != '\0' || s[2] == '-' || s[2] == '+') throw Error::runtime(err::kTypeMismatch);
+        if (errno == ERANGE) throw Error::runtime(err::kOverflow);
+        if (value > 0xFFFFFFFFull) return static_cast<int64_t>(value);
+        return static_cast<int64_t>(parseNumber(s));
+    }
+    bool wholeNumber = !s.empty();
+    for (size_t i = 0; i < s.size(); ++i) {
+        bool sign = i == 0 && (s[i] == '-' || s[i] == '+') && s.size() > 1;
+        if (!sign && (s[i] < '0' || s[i] > '9')) wholeNumber = false;
+    }
+    if (!wholeNumber) return toLongLong(parseNumber(s));
+    errno = 0;
+    long long value = std::strtoll(s.c_str(), nullptr, 10);
+    if (errno == ERANGE) throw Error::runtime(err::kOverflow);
     return value;
 }
 
@@ -102,6 +138,7 @@ const char* varTypeName(VarType type) {
         case VarType::Boolean: return "Boolean";
         case VarType::Variant: return "Variant";
         case VarType::Byte: return "Byte";
+        case VarType::LongLong: return "LongLong";
         case VarType::Array: return "Array";
         case VarType::Error: return "Error";
         case VarType::Record: return "Record";
@@ -134,6 +171,7 @@ Variant Variant::null() { return Variant(VarType::Null, std::monostate{}); }
 Variant Variant::integer(int16_t value) { return Variant(VarType::Integer, value); }
 Variant Variant::longValue(int32_t value) { return Variant(VarType::Long, value); }
 Variant Variant::byte(uint8_t value) { return Variant(VarType::Byte, value); }
+Variant Variant::longLong(int64_t value) { return Variant(VarType::LongLong, value); }
 Variant Variant::single(float value) { return Variant(VarType::Single, value); }
 Variant Variant::nothing() { return Variant(VarType::Object, ObjectRef()); }
 Variant Variant::missing() { return Variant(VarType::Error, static_cast<int32_t>(0x80020004u)); }
@@ -152,10 +190,23 @@ Variant Variant::array(std::vector<Variant> items, int32_t lowerBound, VarType e
     return array(std::move(a));
 }
 
+namespace {
+
+// "True" and "False" (without letter case, blanks around) convert to -1 and 0.
+std::optional<int> booleanWord(const std::string& s) {
+    std::string word = text::trim(s);
+    if (text::equalsNoCase(word, "True")) return -1;
+    if (text::equalsNoCase(word, "False")) return 0;
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool Variant::isNumeric() const {
     switch (type_) {
         case VarType::Integer:
         case VarType::Long:
+        case VarType::LongLong:
         case VarType::Single:
         case VarType::Double:
         case VarType::Byte:
@@ -171,18 +222,41 @@ double Variant::toDouble() const {
         case VarType::Integer:
         case VarType::Boolean: return std::get<int16_t>(storage_);
         case VarType::Long: return std::get<int32_t>(storage_);
+        case VarType::LongLong: return static_cast<double>(std::get<int64_t>(storage_));
         case VarType::Byte: return std::get<uint8_t>(storage_);
         case VarType::Single: return std::get<float>(storage_);
         case VarType::Double: return std::get<double>(storage_);
         case VarType::String: {
             const std::string& s = std::get<std::string>(storage_);
-            if (text::equalsNoCase(text::trim(s), "True")) return -1;
-            if (text::equalsNoCase(text::trim(s), "False")) return 0;
+            if (auto word = booleanWord(s)) return *word;
             return convert::parseNumber(s);
         }
         default: throw Error::runtime(err::kTypeMismatch);
     }
 }
+
+std::optional<int64_t> Variant::exactInteger() const {
+    switch (type_) {
+        case VarType::Integer:
+        case VarType::Boolean: return std::get<int16_t>(storage_);
+        case VarType::Long: return std::get<int32_t>(storage_);
+        case VarType::LongLong: return std::get<int64_t>(storage_);
+        case VarType::Byte: return std::get<uint8_t>(storage_);
+        default: return std::nullopt;
+    }
+}
+
+namespace {
+
+// An integer into a smaller integer type: overflow (6) when it does not fit.
+template <class Int>
+Int narrowed(int64_t value) {
+    if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max())
+        throw Error::runtime(err::kOverflow);
+    return static_cast<Int>(value);
+}
+
+}  // namespace
 
 bool Variant::toBool() const {
     if (type_ == VarType::Boolean) return std::get<int16_t>(storage_) != 0;
@@ -190,17 +264,27 @@ bool Variant::toBool() const {
 }
 
 int16_t Variant::toInteger() const {
-    if (type_ == VarType::Integer || type_ == VarType::Boolean) return std::get<int16_t>(storage_);
+    if (auto exact = exactInteger()) return narrowed<int16_t>(*exact);
     return convert::toInteger(toDouble());
 }
 
 int32_t Variant::toLong() const {
-    if (type_ == VarType::Long) return std::get<int32_t>(storage_);
+    if (auto exact = exactInteger()) return narrowed<int32_t>(*exact);
     return convert::toLong(toDouble());
 }
 
+int64_t Variant::toLongLong() const {
+    if (auto exact = exactInteger()) return *exact;
+    if (type_ == VarType::String) {
+        const std::string& s = std::get<std::string>(storage_);
+        if (auto word = booleanWord(s)) return *word;
+        return convert::parseLongLong(s);
+    }
+    return convert::toLongLong(toDouble());
+}
+
 uint8_t Variant::toByte() const {
-    if (type_ == VarType::Byte) return std::get<uint8_t>(storage_);
+    if (auto exact = exactInteger()) return narrowed<uint8_t>(*exact);
     return convert::toByte(toDouble());
 }
 
@@ -218,6 +302,7 @@ std::string Variant::toString() const {
         case VarType::Boolean: return std::get<int16_t>(storage_) ? "True" : "False";
         case VarType::Integer: return std::to_string(std::get<int16_t>(storage_));
         case VarType::Long: return std::to_string(std::get<int32_t>(storage_));
+        case VarType::LongLong: return std::to_string(std::get<int64_t>(storage_));
         case VarType::Byte: return std::to_string(std::get<uint8_t>(storage_));
         case VarType::Single: return convert::formatSingle(std::get<float>(storage_));
         case VarType::Double: return convert::formatDouble(std::get<double>(storage_));
@@ -240,6 +325,7 @@ Variant Variant::convertTo(VarType type) const {
         case VarType::Boolean: return Variant(toBool());
         case VarType::Integer: return integer(toInteger());
         case VarType::Long: return longValue(toLong());
+        case VarType::LongLong: return longLong(toLongLong());
         case VarType::Byte: return byte(toByte());
         case VarType::Single: return single(toSingle());
         case VarType::Double: return Variant(toDouble());

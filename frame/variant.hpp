@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +30,7 @@ enum class VarType : uint16_t {
     Boolean = 11,
     Variant = 12,  // only as a declared parameter or element type: any value
     Byte = 17,
+    LongLong = 20,  // 64-bit; addresses cross the dispatch layer in it
     Record = 36,   // a value of a public record type
     Array = 0x2000,
 };
@@ -76,6 +78,7 @@ public:
     static Variant integer(int16_t value);
     static Variant longValue(int32_t value);
     static Variant byte(uint8_t value);
+    static Variant longLong(int64_t value);
     static Variant single(float value);
     static Variant nothing();  // an Object variant without an object
     // The marker for an optional argument the caller left out.
@@ -93,12 +96,13 @@ public:
     bool isArray() const { return type_ == VarType::Array; }
     bool isMissing() const { return type_ == VarType::Error; }
     bool isRecord() const { return type_ == VarType::Record; }
-    bool isNumeric() const;  // Integer, Long, Single, Double, Byte, Boolean
+    bool isNumeric() const;  // Integer, Long, LongLong, Single, Double, Byte, Boolean
 
     // Conversions with the classic rules (may raise 6, 13 or 94).
     bool toBool() const;
     int16_t toInteger() const;
     int32_t toLong() const;
+    int64_t toLongLong() const;
     uint8_t toByte() const;
     float toSingle() const;
     double toDouble() const;
@@ -116,8 +120,10 @@ public:
     bool operator==(const Variant& other) const;
 
 private:
-    using Storage = std::variant<std::monostate, int16_t, int32_t, uint8_t, float, double, std::string, ObjectRef,
-                                 std::shared_ptr<VariantArray>, std::shared_ptr<RecordValue>>;
+    using Storage = std::variant<std::monostate, int16_t, int32_t, int64_t, uint8_t, float, double, std::string,
+                                 ObjectRef, std::shared_ptr<VariantArray>, std::shared_ptr<RecordValue>>;
+    // The value of an integer kind (Integer, Boolean, Long, LongLong, Byte) without rounding.
+    std::optional<int64_t> exactInteger() const;
     // Builds the stored alternative in place (a temporary Storage would be copied needlessly).
     template <class T>
     Variant(VarType type, T&& value) : type_(type), storage_(std::forward<T>(value)) {}
@@ -130,6 +136,7 @@ private:
 namespace convert {
 int16_t toInteger(double value);  // ties to even, 6 on overflow
 int32_t toLong(double value);
+int64_t toLongLong(double value);
 uint8_t toByte(double value);
 // Parses a whole text as a number the way the classic conversions do ("  12.5 ", "&HFF",
 // "1E3"); raises 13 when the text is not a number.

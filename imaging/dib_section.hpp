@@ -33,8 +33,8 @@ public:
                       int32_t lSrcLeft, int32_t lSrcTop, int32_t eRop);
     int32_t hDC() const { return static_cast<int32_t>(surface_.dc); }
     int32_t hDib() const { return static_cast<int32_t>(surface_.dib); }
-    // The address travels as a floating-point number: it does not fit a 32-bit integer.
-    double DIBSectionBitsPtr() const { return static_cast<double>(reinterpret_cast<uintptr_t>(surface_.bits)); }
+    // The address travels as a 64-bit integer: it does not fit a 32-bit one.
+    int64_t DIBSectionBitsPtr() const { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(surface_.bits)); }
     void RandomiseBits(bool bGray);
     void ClearUp();
     Ref<DIBSection> Resample(int32_t lNewHeight, int32_t lNewWidth);

@@ -31,7 +31,7 @@ public:
                       int32_t lSrcLeft, int32_t lSrcTop, int32_t eRop);
     int32_t hDC() const { return static_cast<int32_t>(surface_.dc); }
     int32_t hDib() const { return static_cast<int32_t>(surface_.dib); }
-    double DIBSectionBitsPtr() const { return static_cast<double>(reinterpret_cast<uintptr_t>(surface_.bits)); }
+    int64_t DIBSectionBitsPtr() const { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(surface_.bits)); }
     void RandomiseBits();
     void ClearUp();
     void fade(int32_t lAmount);

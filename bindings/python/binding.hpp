@@ -87,7 +87,10 @@ void defineEvents(py::module_& m);
 // --- message queue and message boxes (queue.cpp) ---
 void defineQueue(py::module_& m);
 
-// --- internal test support (test_source.cpp) ---
-void defineTestSupport(py::module_& m);
+// --- windows and host forms (windows.cpp) ---
+void defineWindows(py::module_& m);
+
+// --- the whole module (module.cpp) ---
+void defineModule(py::module_& m);
 
 }  // namespace zorbel::python

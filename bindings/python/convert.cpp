@@ -1,9 +1,10 @@
 // Values between Python and the library's variant.
 //
-// In:  None -> Empty, bool -> Boolean (-1/0), int -> Long (Double outside 32 bits), float ->
+// In:  None -> Empty, bool -> Boolean (-1/0), int -> Long (LongLong outside 32 bits, Double
+//      outside 64 bits), float ->
 //      Double, str -> String, library object -> Object, record -> Record, bytes -> array of
 //      Byte, list/tuple -> array, zorbel.missing -> the left-out-argument marker.
-// Out: Empty/Null -> None, Byte/Integer/Long -> int, Single/Double -> float, Boolean -> bool,
+// Out: Empty/Null -> None, Byte/Integer/Long/LongLong -> int, Single/Double -> float, Boolean -> bool,
 //      String -> str, Object -> library object (Nothing -> None), Record -> record, array of
 //      Byte -> bytes, other arrays -> lists (nested lists, first index outermost).
 
@@ -55,6 +56,7 @@ Variant integerOf(py::handle value) {
     if (number == -1 && PyErr_Occurred()) throw py::error_already_set();
     if (!overflow && number >= INT32_MIN && number <= INT32_MAX)
         return Variant::longValue(static_cast<int32_t>(number));
+    if (!overflow) return Variant::longLong(number);
     double wide = PyLong_AsDouble(value.ptr());
     if (wide == -1.0 && PyErr_Occurred()) {
         PyErr_Clear();
@@ -144,6 +146,8 @@ py::object fromVariant(const Variant& value) {
         case VarType::Long:
         case VarType::Byte:
             return py::int_(value.toLong());
+        case VarType::LongLong:
+            return py::int_(value.toLongLong());
         case VarType::Single:
         case VarType::Double:
             return py::float_(value.toDouble());

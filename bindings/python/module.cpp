@@ -1,13 +1,16 @@
-// The Python module `zorbel`: the library's classes, records, enumerations, events and errors
-// for scripts, all through the generic dispatch entry and type information.
+// Everything the Python module `zorbel` offers: the library's classes, records, enumerations,
+// events and errors for scripts, all through the generic dispatch entry and type information,
+// and the window functions.
 
 #include "bindings/python/binding.hpp"
 
-PYBIND11_MODULE(zorbel, m) {
-    using namespace zorbel::python;
+namespace zorbel::python {
+
+void defineModule(py::module_& m) {
     m.doc() =
         "Scripting the Zorbel toolkit: CreateObject, objects with their members as attributes, "
-        "records, enumerations, events (connect/disconnect), zorbel.Error, pump/wait and message boxes.";
+        "records, enumerations, events (connect/disconnect), zorbel.Error, pump/wait, message boxes "
+        "and windows.";
     defineErrors(m);
     defineConversions(m);
     defineObjects(m);
@@ -16,5 +19,7 @@ PYBIND11_MODULE(zorbel, m) {
     defineLibrary(m);
     defineEvents(m);
     defineQueue(m);
-    defineTestSupport(m);
+    defineWindows(m);
 }
+
+}  // namespace zorbel::python

@@ -30,6 +30,9 @@ void Statement::bind(int index, const Variant& value) {
         case VarType::Boolean:
             bindInt(index, value.toLong());
             return;
+        case VarType::LongLong:
+            bindInt(index, value.toLongLong());
+            return;
         case VarType::Single:
         case VarType::Double: {
             double d = value.toDouble();

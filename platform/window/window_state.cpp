@@ -61,6 +61,20 @@ bool showWindow(WindowHandle window, bool visible) {
 
 WindowRect windowRect(WindowHandle window) { return readField(window, "windowRect", &detail::WindowRecord::rect); }
 
+WindowRect windowScreenRect(WindowHandle window) {
+    WindowRect rect = windowRect(window);
+    WindowHandle parent = windowParent(window);
+    // The parent is fixed at creation; one destroyed meanwhile ends the walk (its children go
+    // with it).
+    while (auto record = detail::WindowTable::instance().find(parent)) {
+        std::lock_guard lock(record->mutex);
+        rect.x += record->rect.x;
+        rect.y += record->rect.y;
+        parent = record->parent;
+    }
+    return rect;
+}
+
 void moveWindow(WindowHandle window, const WindowRect& rect) {
     auto record = requireWindow(window, "moveWindow", true);
     WindowRect next = rect;

@@ -29,6 +29,8 @@ bool isWindowVisible(WindowHandle window);
 bool showWindow(WindowHandle window, bool visible);
 
 WindowRect windowRect(WindowHandle window);
+// The window's rectangle in screen pixels: its own position plus those of its parents.
+WindowRect windowScreenRect(WindowHandle window);
 // Owner thread. Width and height are clamped to 0..kMaxSurfaceExtent. A new position sends
 // WM_MOVE (lParam x, y); a new size resizes the surface, sends WM_SIZE (wParam 0, lParam
 // width, height) and invalidates the window.

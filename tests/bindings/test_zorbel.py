@@ -245,7 +245,8 @@ class ValueTest(unittest.TestCase):
     def test_round_trip_through_a_variant(self):
         cases = [
             (True, True), (False, False), (0, 0), (-5, -5), (2**31 - 1, 2**31 - 1),
-            (2**31, float(2**31)), (1.5, 1.5), ("", ""), ("Grüße €", "Grüße €"), (None, None),
+            (2**31, 2**31), (-2**31 - 1, -2**31 - 1), (2**63 - 1, 2**63 - 1), (-2**63, -2**63),
+            (0x7FFF123456789ABD, 0x7FFF123456789ABD), (2**63, float(2**63)), (1.5, 1.5), ("", ""), ("Grüße €", "Grüße €"), (None, None),
             ([1, [2, "x"]], [1, [2, "x"]]), ((1, 2), [1, 2]), (b"\x00\xff", b"\x00\xff"),
         ]
         for given, expected in cases:
@@ -253,6 +254,12 @@ class ValueTest(unittest.TestCase):
                 result = self.obj.Echo(given)
                 self.assertEqual(result, expected)
                 self.assertIs(type(result), type(expected))
+
+    def test_whole_numbers_beyond_32_bits_narrow_with_overflow(self):
+        self.assertEqual(error_number(self.obj.Bump, 2**31), 6)     # a 32-bit parameter
+        self.assertEqual(error_number(self.obj.Bump, 1, -2**40), 6)
+        self.assertEqual(self.obj.Bump(2**31 - 2), (2**31 - 2, 2**31 - 1))
+        self.assertEqual(self.obj.Join(2**40, 2**63 - 1, ""), "10995116277769223372036854775807")
 
     def test_booleans_enter_as_minus_one_and_zero(self):
         self.obj.Cell[0, 0] = True
@@ -404,7 +411,24 @@ class ImageProcessingTest(unittest.TestCase):
         return image
 
     def pixels(self, image):
-        return ctypes.string_at(int(image.DIBSectionBitsPtr), image.BytesPerScanLine * image.Height)
+        return ctypes.string_at(image.DIBSectionBitsPtr, image.BytesPerScanLine * image.Height)
+
+    def test_pixel_addresses_are_whole_numbers_for_ctypes(self):
+        empty = zorbel.CreateObject("ZorbelKit.DIBSection")
+        self.assertEqual((empty.DIBSectionBitsPtr, type(empty.DIBSectionBitsPtr)), (0, int))
+        image, copy = self.image(4, 3), self.image(4, 3)  # rows without padding
+        address = image.DIBSectionBitsPtr
+        self.assertIs(type(address), int)
+        size = image.BytesPerScanLine * image.Height
+        pattern = bytes((7 * i + 1) % 256 for i in range(size))
+        ctypes.memmove(address, pattern, size)
+        self.assertEqual(ctypes.string_at(address, size), pattern)
+        copy.LoadPictureBlt(image.hDC)  # the library reads what was written through the address
+        self.assertEqual(self.pixels(copy), pattern)
+        palette = zorbel.CreateObject("ZorbelKit.DIBSection256")
+        self.assertTrue(palette.Create(4, 4))
+        self.assertIs(type(palette.DIBSectionBitsPtr), int)
+        self.assertNotEqual(palette.DIBSectionBitsPtr, 0)
 
     def test_a_filter_reports_its_progress_through_events(self):
         filters = zorbel.CreateObject("ZorbelKit.ImageProcessingDIB")

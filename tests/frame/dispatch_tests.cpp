@@ -26,6 +26,7 @@ public:
                                           .asDefault()
                                           .property("NewEnum", &Sample::NewEnum)
                                           .asEnumerator()
+                                          .stored("Address", &Sample::address)
                                           .event("Changed", {{"lValue", VarType::Long}})
                                           .build();
         return info;
@@ -33,6 +34,7 @@ public:
 
     int16_t count = 0;
     Ref<Sample> child;
+    int64_t address = 0;
 
     std::string Name() const { return name_; }
     void setName(std::string v) {
@@ -112,6 +114,21 @@ TEST_F(Dispatch, StoredAndComputedProperties) {
     EXPECT_TRUE(sample->child);
     call("Child", com::kSet, {Variant::nothing()});
     EXPECT_FALSE(sample->child);
+}
+
+TEST_F(Dispatch, SixtyFourBitMembersTakeAndGiveLongLong) {
+    constexpr int64_t kAddress = int64_t{1} << 45;
+    EXPECT_EQ(sample->classInfo().find("Address")->valueType, VarType::LongLong);
+    call("Address", com::kLet, {Variant::longLong(kAddress + 1)});
+    EXPECT_EQ(call("Address", com::kGet), Variant::longLong(kAddress + 1));
+    call("Address", com::kLet, {Variant(static_cast<double>(kAddress))});
+    EXPECT_EQ(sample->address, kAddress);
+    call("Address", com::kLet, {Variant("-12")});
+    EXPECT_EQ(sample->address, -12);
+    EXPECT_EQ(errorOf([&] { call("Address", com::kLet, {Variant("x")}); }), err::kTypeMismatch);
+    EXPECT_EQ(errorOf([&] { call("Count", com::kLet, {Variant::longLong(kAddress)}); }), err::kOverflow);
+    EXPECT_EQ(errorOf([&] { call("Scale", com::kMethod, {Variant(1), Variant::longLong(1 << 16)}); }),
+              err::kOverflow);
 }
 
 TEST_F(Dispatch, PropertiesWithParameters) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 #include "tests/support/errors.hpp"
 
 #include "frame/error.hpp"
@@ -56,6 +60,65 @@ TEST(Variant, BooleansAreMinusOneAndZero) {
     EXPECT_TRUE(Variant(7).toBool());
     EXPECT_FALSE(Variant(0.0).toBool());
     EXPECT_EQ(Variant(5).convertTo(VarType::Boolean), Variant(true));
+}
+
+TEST(Variant, LongLongNarrowsWithOverflowWhereTheValueDoesNotFit) {
+    constexpr int64_t kBig = int64_t{1} << 40;
+    struct Case {
+        Variant value;
+        VarType target;
+        int expectedError;  // 0: converts
+    } cases[] = {
+        {Variant::longLong(INT32_MAX), VarType::Long, 0},
+        {Variant::longLong(int64_t{INT32_MAX} + 1), VarType::Long, err::kOverflow},
+        {Variant::longLong(INT32_MIN), VarType::Long, 0},
+        {Variant::longLong(int64_t{INT32_MIN} - 1), VarType::Long, err::kOverflow},
+        {Variant::longLong(-32768), VarType::Integer, 0},
+        {Variant::longLong(32768), VarType::Integer, err::kOverflow},
+        {Variant::longLong(255), VarType::Byte, 0},
+        {Variant::longLong(-1), VarType::Byte, err::kOverflow},
+        {Variant::longLong(kBig), VarType::Double, 0},
+        {Variant::longLong(kBig), VarType::Single, 0},
+        {Variant::longLong(kBig), VarType::Boolean, 0},
+        {Variant::longLong(kBig), VarType::String, 0},
+        {Variant::longLong(kBig), VarType::Object, err::kTypeMismatch},
+        {Variant(9.3e18), VarType::LongLong, err::kOverflow},
+        {Variant(-9223372036854775808.0), VarType::LongLong, 0},
+        {Variant(std::nan("")), VarType::LongLong, err::kOverflow},
+        {Variant("99999999999999999999"), VarType::LongLong, err::kOverflow},
+        {Variant("12x"), VarType::LongLong, err::kTypeMismatch},
+        {Variant::null(), VarType::LongLong, err::kInvalidUseOfNull},
+        {Variant::nothing(), VarType::LongLong, err::kTypeMismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(varTypeName(c.value.type())) + " -> " + varTypeName(c.target));
+        EXPECT_EQ(errorOf([&] { c.value.convertTo(c.target); }), c.expectedError);
+    }
+}
+
+TEST(Variant, LongLongKeepsEveryBitThroughIntegersAndText) {
+    constexpr int64_t kAddress = 0x7FFF'1234'5678'9ABDll;  // beyond a double's 53 bits
+    Variant address = Variant::longLong(kAddress);
+    EXPECT_EQ(address.type(), VarType::LongLong);
+    EXPECT_TRUE(address.isNumeric());
+    EXPECT_EQ(address.toLongLong(), kAddress);
+    EXPECT_EQ(address.toString(), "9223110577876409021");
+    EXPECT_EQ(Variant(address.toString()).toLongLong(), kAddress);
+    EXPECT_EQ(Variant(" -9223372036854775808 ").toLongLong(), INT64_MIN);
+    EXPECT_EQ(Variant("&H7FFF123456789ABD").toLongLong(), kAddress);
+    EXPECT_EQ(Variant("&HFFFFFFFFFFFFFFFF").toLongLong(), -1);
+    EXPECT_EQ(Variant("&HFFFF").toLongLong(), -1);  // the 16-bit meaning, as for other integers
+    EXPECT_EQ(Variant("2.5").toLongLong(), 2);
+    EXPECT_EQ(Variant("True").toLongLong(), -1);
+    EXPECT_EQ(Variant(3.5).toLongLong(), 4);
+    EXPECT_EQ(Variant(true).toLongLong(), -1);
+    EXPECT_EQ(Variant::byte(200).toLongLong(), 200);
+    EXPECT_EQ(Variant().toLongLong(), 0);
+    EXPECT_EQ(Variant(-7).convertTo(VarType::LongLong), Variant::longLong(-7));
+    EXPECT_EQ(Variant::longLong(-7).convertTo(VarType::Long), Variant(-7));
+    EXPECT_NE(Variant::longLong(7), Variant(7));  // a different kind
+    EXPECT_STREQ(varTypeName(VarType::LongLong), "LongLong");
+    EXPECT_EQ(static_cast<int>(VarType::LongLong), 20);
 }
 
 TEST(Variant, ArraysHaveValueSemantics) {

@@ -68,7 +68,7 @@ TEST(DIBSectionTest, FailedCreateKeepsRequestedSize) {
     EXPECT_FALSE(d->Create(0, 10));
     EXPECT_EQ(d->hDC(), 0);
     EXPECT_EQ(d->hDib(), 0);
-    EXPECT_EQ(d->DIBSectionBitsPtr(), 0.0);
+    EXPECT_EQ(d->DIBSectionBitsPtr(), 0);
     EXPECT_EQ(d->Width(), 0);
     EXPECT_EQ(d->Height(), 10);
     d->RandomiseBits(false);  // no pixels: nothing is touched

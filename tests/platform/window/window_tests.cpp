@@ -110,6 +110,16 @@ TEST(Window, MoveAndResizeKeepTheSurfaceInStep) {
     EXPECT_EQ(windowRect(window.handle()), (WindowRect{0, 0, 0, kMaxSurfaceExtent}));
 }
 
+TEST(Window, ScreenRectangleAddsTheParentsPositions) {
+    RecordingWindow top("ZorbelTestWindow", {100, 50, 40, 30});
+    RecordingWindow middle("ZorbelTestWindow", {10, 5, 20, 10}, top.handle());
+    RecordingWindow inner("ZorbelTestWindow", {-2, 3, 4, 4}, middle.handle());
+    EXPECT_EQ(windowScreenRect(top.handle()), (WindowRect{100, 50, 40, 30}));
+    EXPECT_EQ(windowScreenRect(inner.handle()), (WindowRect{108, 58, 4, 4}));
+    EXPECT_EQ(windowRect(inner.handle()), (WindowRect{-2, 3, 4, 4})) << "the own rectangle stays parent-relative";
+    EXPECT_THROW(windowScreenRect(0xDEAD), Error);
+}
+
 TEST(Window, InvalidationGivesOnePaintPerPump) {
     RecordingWindow window;
     int paints = 0;

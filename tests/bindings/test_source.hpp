@@ -1,11 +1,13 @@
 #pragma once
-// TestEventSource: a small scriptable class that the module carries for its own tests, with a
-// member of every shape the binding must handle (stored and parameterised properties, optional
-// and by-reference parameters, records, raised errors) and an event that fires on request,
-// from a timer on the thread's queue, and around a message box. It is not part of the library.
+// TestEventSource: a small scriptable class for the Python module's tests, with a member of
+// every shape the binding must handle (stored and parameterised properties, optional and
+// by-reference parameters, records, raised errors), an event that fires on request, from a
+// timer on the thread's queue and around a message box, and a modal window. Only the test build
+// of the module carries it (test_module.cpp); it is not part of the library.
 
 #include <string>
 
+#include "bindings/python/binding.hpp"
 #include "frame/object.hpp"
 #include "platform/window/owned_window.hpp"
 
@@ -38,6 +40,12 @@ public:
     void StartTimer(int32_t intervalMs, int32_t ticks);
     // Shows a message box and raises Tick with its answer.
     int32_t ShowMessage(std::string text, std::string caption, int32_t style);
+    // Shows a top-level window of class kModalClass and waits in the library's modal loop until
+    // the window is hidden: Escape (a WM_KEYDOWN of key 0x1B) hides it. Each click (a
+    // WM_LBUTTONDOWN followed by WM_LBUTTONUP) raises Tick with the clicks so far; WM_USER is
+    // answered with wParam + lParam. Returns the clicks, or -1 when the timeout passed first.
+    int32_t ShowModal(int32_t timeoutMs);
+    static constexpr const char* kModalClass = "frmTestModal";
 
 private:
     int32_t cells_[4][4] = {};
@@ -45,5 +53,8 @@ private:
     int32_t ticksLeft_ = 0;
     int32_t ticksDone_ = 0;
 };
+
+// Adds the test class, its record type and the live-object count to the module.
+void defineTestSupport(py::module_& m);
 
 }  // namespace zorbel::python

@@ -1,10 +1,14 @@
-#include "bindings/python/test_source.hpp"
+#include "tests/bindings/test_source.hpp"
 
-#include "bindings/python/binding.hpp"
+#include <chrono>
+#include <utility>
+
 #include "frame/class_builder.hpp"
 #include "platform/window/message_box.hpp"
 #include "platform/window/messages.hpp"
+#include "platform/window/pump.hpp"
 #include "platform/window/timer.hpp"
+#include "platform/window/window_state.hpp"
 
 namespace zorbel::python {
 
@@ -39,6 +43,7 @@ const ClassInfo& TestEventSource::typeInfo() {
             .method("StartTimer", &T::StartTimer, {"intervalMs", Param::opt("ticks", Variant(1))})
             .method("ShowMessage", &T::ShowMessage,
                     {"text", Param::opt("caption", Variant("Zorbel")), Param::opt("style", Variant(0))})
+            .method("ShowModal", &T::ShowModal, {Param::opt("timeoutMs", Variant(10000))})
             .event("Tick", {{"lValue", VarType::Long}})
             .build();
     return info;
@@ -106,6 +111,31 @@ int32_t TestEventSource::ShowMessage(std::string text, std::string caption, int3
     int32_t answer = window::messageBox(text, caption, static_cast<uint32_t>(style));
     raiseEvent(0, {Variant::longValue(answer)});
     return answer;
+}
+
+int32_t TestEventSource::ShowModal(int32_t timeoutMs) {
+    constexpr intptr_t kEscape = 0x1B;
+    int32_t clicks = 0;
+    bool pressed = false;
+    window::WindowOptions options;
+    options.className = kModalClass;
+    options.rect = {100, 80, 320, 200};
+    options.proc = [&](window::WindowHandle handle, uint32_t message, intptr_t wParam, intptr_t lParam) -> intptr_t {
+        switch (message) {
+            case window::WM_LBUTTONDOWN: pressed = true; return 0;
+            case window::WM_LBUTTONUP:
+                if (std::exchange(pressed, false)) raiseEvent(0, {Variant::longValue(++clicks)});
+                return 0;
+            case window::WM_KEYDOWN:
+                if (wParam == kEscape) window::showWindow(handle, false);
+                return 0;
+            case window::WM_USER: return wParam + lParam;
+            default: return window::defaultWindowProc(handle, message, wParam, lParam);
+        }
+    };
+    window::OwnedWindow modal(std::move(options));
+    const bool ended = window::runModal(modal.get(), std::chrono::milliseconds(timeoutMs));
+    return ended ? clicks : -1;
 }
 
 void defineTestSupport(py::module_& m) {
