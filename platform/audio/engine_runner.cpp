@@ -23,7 +23,8 @@ void noticeNoDevice() {
 
 }  // namespace
 
-EngineRunner::EngineRunner(const OutputConfig& config, std::shared_ptr<EngineCore> core) : core_(std::move(core)) {
+EngineRunner::EngineRunner(const OutputConfig& config, std::shared_ptr<EngineCore> core)
+    : core_(std::move(core)), masterRamp_(core_->masterGain.get()) {
     loopback_ = loopbackFunctions();
     bool opened = false;
     if (config.kind == OutputKind::Device) {
@@ -121,6 +122,7 @@ void EngineRunner::tickObjects() {
             const size_t frames = kRenderRate / 100;
             mix.resize(frames * kRenderChannels);
             loopback_.renderSamples(device_.get(), mix.data(), static_cast<ALCsizei>(frames));
+            masterRamp_.apply(mix.data(), frames, kRenderChannels, core_->masterGain.get());
             // In order with the rendering, which offline rendering may also run.
             if (wav_ && wav_->ok()) wav_->write(mix.data(), frames);
         }
