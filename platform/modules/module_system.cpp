@@ -149,7 +149,7 @@ PlayHandle ModuleSystem::playModule(ModuleHandle module, bool loop) {
     const int rate = static_cast<int>(config_.mixingRate());
     // Modules play on the software mixer's "Synth" line: its volume and mute scale them.
     auto lineGain = mixerapi::sourceLineGain(mixerapi::SourceLine::Synth);
-    auto ramp = std::make_shared<audio::GainRamp>();
+    auto ramp = std::make_shared<audio::GainRamp>(lineGain->get());
     auto stream = audio::Engine::instance().createStream(
         {rate, 2}, [loaded, rate, lineGain, ramp](int16_t* samples, size_t frames) {
             const size_t rendered = loaded->render(rate, samples, frames);
