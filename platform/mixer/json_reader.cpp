@@ -94,13 +94,13 @@ private:
             if (peek() != '"') fail("expected a field name in quotes");
             const Place namePlace = place();
             std::string name = parseString();
-            for (const auto& member : members) {
-                if (member.first == name) throw Failure{{namePlace, "field \"" + name + "\" appears twice"}};
+            for (const Member& member : members) {
+                if (member.name == name) throw Failure{{namePlace, "field \"" + name + "\" appears twice"}};
             }
             skipSpace();
             expect(':', "':' after a field name");
             skipSpace();
-            members.emplace_back(std::move(name), parseValue(depth));
+            members.push_back(Member{std::move(name), parseValue(depth)});
             skipSpace();
             if (peek() == ',') {
                 next();

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -23,7 +22,8 @@ struct Place {
 };
 
 struct Value;
-using Members = std::vector<std::pair<std::string, Value>>;
+struct Member;
+using Members = std::vector<Member>;
 
 struct Integer {
     int64_t value = 0;
@@ -37,6 +37,11 @@ struct Value {
     std::variant<Null, bool, Integer, Fraction, std::string, std::vector<Value>, Members> data;
 
     const char* kindName() const;  // "null", "a Boolean", "an integer", ...
+};
+
+struct Member {
+    std::string name;
+    Value value;
 };
 
 struct ParseError {

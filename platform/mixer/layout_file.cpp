@@ -49,17 +49,17 @@ private:
         fail(value, path, std::string("expected a list, found ") + value.kindName());
     }
     static const Value* field(const json::Members& fields, std::string_view name) {
-        for (const auto& member : fields) {
-            if (member.first == name) return &member.second;
+        for (const json::Member& member : fields) {
+            if (member.name == name) return &member.value;
         }
         return nullptr;
     }
     static void known(const json::Members& fields, std::initializer_list<std::string_view> names,
                       const std::string& path) {
-        for (const auto& member : fields) {
+        for (const json::Member& member : fields) {
             bool found = false;
-            for (std::string_view name : names) found = found || member.first == name;
-            if (!found) fail(member.second, join(path, member.first), "unknown field");
+            for (std::string_view name : names) found = found || member.name == name;
+            if (!found) fail(member.value, join(path, member.name), "unknown field");
         }
     }
 
