@@ -1,7 +1,9 @@
 // The eight mixer functions over the software mixer and the other mixers of device_list.hpp.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <mutex>
 
@@ -246,10 +248,14 @@ MMRESULT mixerSetControlDetails(HMIXER handle, const MIXERCONTROLDETAILS* reques
     auto entries = detailEntries(control, *request, kValueDetailSize);
     if (!entries) return MMSYSERR_INVALPARAM;
     std::span<const int32_t> values(static_cast<const int32_t*>(request->paDetails), *entries);
-    if (request->cChannels == 1) {
-        control.values.setEvery(values);
-    } else {
-        control.values.setEach(values);
+    try {
+        if (request->cChannels == 1) {
+            control.values.setEvery(values);
+        } else {
+            control.values.setEach(values);
+        }
+    } catch (const std::exception&) {
+        return MMSYSERR_NOMEM;  // more values than memory holds: the control keeps its values
     }
     device->changed(control);
     return MMSYSERR_NOERROR;
