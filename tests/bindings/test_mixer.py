@@ -15,13 +15,17 @@ import textwrap
 import unittest
 import wave
 
+# The module fixture of the binding's tests. Importing that file points the environment at a
+# root of its own; the lines below point it back at this test's root.
+from test_zorbel import write_module  # noqa: E402
+
 _ROOT = tempfile.mkdtemp(prefix="zorbel-mixer-test-")
 atexit.register(shutil.rmtree, _ROOT, True)
 for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
     os.environ[_name] = _ROOT
 os.environ.pop("ZORBEL_MIXER_LAYOUT", None)
 
-import zorbel  # noqa: E402  (after the environment is set)
+import zorbel  # noqa: E402
 
 SPEAKERS = 0xFFFF0000 - (1 << 32)  # line identifiers come back as signed 32-bit values
 _layout_names = itertools.count(1)
@@ -336,7 +340,6 @@ class MasterVolumeSoundTest(unittest.TestCase):
     def play(self, volume, mute=0):
         folder = tempfile.mkdtemp(dir=_ROOT)
         module = os.path.join(folder, "tune.mod")
-        from test_zorbel import write_module  # the module fixture of the binding's tests
         write_module(module, "Level", channels=4, orders=(0, 1))
         output = os.path.join(folder, "out.wav")
         env = dict(os.environ, ZORBEL_AUDIO_OUTPUT="wav:" + output)
