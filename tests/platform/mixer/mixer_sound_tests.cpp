@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -75,19 +76,20 @@ int peakOf(const std::vector<int16_t>& samples) {
     return peak;
 }
 
-// The offset (in samples, whole frames) at which `scaled` best matches `full` times `factor`.
-size_t alignment(const std::vector<int16_t>& full, const std::vector<int16_t>& scaled, double factor) {
-    const size_t coarse = firstAbove(scaled, 500);
-    const size_t reference = firstAbove(full, static_cast<int>(500 / factor));
-    size_t best = coarse;
+// How many samples later (whole frames; negative: earlier) the module starts in `scaled` than
+// in `full`: the shift at which `scaled` best matches `full` times `factor`.
+long alignment(const std::vector<int16_t>& full, const std::vector<int16_t>& scaled, double factor) {
+    const long coarse = static_cast<long>(firstAbove(scaled, 500));
+    const long reference = static_cast<long>(firstAbove(full, static_cast<int>(500 / factor)));
+    long best = coarse;
     double bestError = 1e300;
-    for (long shift = -400; shift <= 400; shift += 2) {
-        const long start = static_cast<long>(coarse) + shift;
-        if (start < 0) continue;
+    for (long start = std::max(0L, coarse - 400); start <= coarse + 400; start += 2) {
         double error = 0;
-        for (size_t i = 0; i < 4000 && reference + i < full.size() && start + i < scaled.size(); ++i)
-            error += std::abs(scaled[start + i] - full[reference + i] * factor);
-        if (error < bestError) bestError = error, best = static_cast<size_t>(start);
+        for (long i = 0; i < 4000 && reference + i < static_cast<long>(full.size()) &&
+                         start + i < static_cast<long>(scaled.size());
+             ++i)
+            error += std::abs(scaled[static_cast<size_t>(start + i)] - full[static_cast<size_t>(reference + i)] * factor);
+        if (error < bestError) bestError = error, best = start;
     }
     return best - reference;
 }
@@ -98,11 +100,14 @@ TEST_F(MixerSoundTest, HalfMasterVolumeHalvesEverySample) {
     const std::vector<int16_t> half = play();
     const double factor = 32768.0 / 65535.0;
     ASSERT_GT(peakOf(full), 4000);
-    const size_t offset = alignment(full, half, factor);
+    const long offset = alignment(full, half, factor);
     size_t compared = 0;
-    for (size_t i = firstAbove(full, 0); i + offset < half.size() && i < full.size(); ++i, ++compared) {
+    for (long i = static_cast<long>(firstAbove(full, 0)); i < static_cast<long>(full.size()); ++i) {
+        const long j = i + offset;
+        if (j < 0 || j >= static_cast<long>(half.size())) continue;
         // One step of the output's own dither on either file.
-        ASSERT_LE(std::abs(half[i + offset] - full[i] * factor), 2.5) << "sample " << i;
+        ASSERT_LE(std::abs(half[static_cast<size_t>(j)] - full[static_cast<size_t>(i)] * factor), 2.5) << "sample " << i;
+        ++compared;
     }
     EXPECT_GT(compared, 44100u);
     EXPECT_NEAR(static_cast<double>(peakOf(half)) / peakOf(full), factor, 0.01);
