@@ -103,15 +103,15 @@ TEST(MasterGainTest, ScalesEachOutputChannelAfterMixing) {
     engine.shutdown();
     auto wav = testing::readWav(output.path());
     ASSERT_TRUE(wav);
-    // The mixer's own 16-bit output may dither by one step, on either side of the gain.
+    // Full gain leaves the source's samples as they are; half gain halves them exactly.
     size_t loud = 0;
     for (size_t i = 0; i < wav->frames(); ++i) {
-        const int left = wav->samples[2 * i];
-        if (std::abs(left - 16000) > 2) continue;
-        EXPECT_NEAR(wav->samples[2 * i + 1], 8000, 2) << i;
+        if (wav->samples[2 * i] == 0) continue;
+        ASSERT_EQ(wav->samples[2 * i], 16000) << i;
+        ASSERT_EQ(wav->samples[2 * i + 1], 8000) << i;
         ++loud;
     }
-    EXPECT_GT(loud, 20000u);
+    EXPECT_EQ(loud, 22050u);
 }
 
 }  // namespace

@@ -105,8 +105,9 @@ TEST_F(MixerSoundTest, HalfMasterVolumeHalvesEverySample) {
     for (long i = static_cast<long>(firstAbove(full, 0)); i < static_cast<long>(full.size()); ++i) {
         const long j = i + offset;
         if (j < 0 || j >= static_cast<long>(half.size())) continue;
-        // One step of the output's own dither on either file.
-        ASSERT_LE(std::abs(half[static_cast<size_t>(j)] - full[static_cast<size_t>(i)] * factor), 2.5) << "sample " << i;
+        // Two plays of a module may differ by one step where the renderer rounds.
+        ASSERT_LE(std::abs(half[static_cast<size_t>(j)] - std::lrint(full[static_cast<size_t>(i)] * factor)), 1)
+            << "sample " << i;
         ++compared;
     }
     EXPECT_GT(compared, 44100u);
