@@ -155,12 +155,15 @@ TEST(LayoutTest, ANewLayoutStartsFromItsFileAndEndsTheOldHandles) {
 TEST(LayoutTest, ControlsWithoutOrWithHugeValueChannelsNeverCrash) {
     LayoutFile layout(R"({"mixers": [{"destinations": [
         {"lineID": 1, "channels": 0, "controls": [{"controlID": 1}]},
-        {"lineID": 2, "channels": 4294967295, "controls": [{"controlID": 2, "multipleItemsCount": 4294967295}]}]}]})");
+        {"lineID": 2, "channels": -1, "controls": [{"controlID": 2, "multipleItemsCount": 4294967295}]}]}]})");
     HMIXER h = openMixer(1);
     int32_t value = -1;
     MIXERCONTROLDETAILS none = detailsRequest(1, 1, 0, &value);
     EXPECT_EQ(mixerGetControlDetailsA(h, &none, 0), MMSYSERR_INVALPARAM);
     EXPECT_EQ(mixerSetControlDetails(h, &none, 0), MMSYSERR_INVALPARAM);
+    MIXERLINEA line;
+    ASSERT_EQ(lineInfo(h, line, 1), MMSYSERR_NOERROR);
+    EXPECT_EQ(line.cChannels, 4294967295u);  // -1: the same bits
     MIXERCONTROLDETAILS huge = detailsRequest(2, 2, 4294967295u, &value);
     EXPECT_EQ(mixerGetControlDetailsA(h, &huge, 0), MMSYSERR_INVALPARAM);
     mixerClose(h);
@@ -194,7 +197,7 @@ TEST(LayoutTest, MalformedFilesNameThePlaceAndTheReason) {
         {"16-bit too big", R"({"mixers": [{"productID": 65536}]})", "productID: number out of range"},
         {"beyond 64 bits", R"({"mixers": [{"productID": 123456789012345678901234567890}]})", "number out of range"},
         {"fraction", R"({"mixers": [{"productID": 1.5}]})", "expected an integer, found a number with a fraction"},
-        {"negative count", R"({"mixers": [{"destinations": [{"lineID": 1, "channels": 1, "controls": [{"controlID": 1, "values": [1, 2]}]}]}]})",
+        {"too many values", R"({"mixers": [{"destinations": [{"lineID": 1, "channels": 1, "controls": [{"controlID": 1, "values": [1, 2]}]}]}]})",
          "values: expected 1 values (one per value channel), found 2"},
         {"item values", R"({"mixers": [{"destinations": [{"lineID": 1, "channels": 1, "controls": [{"controlID": 1, "multipleItemsCount": 2, "values": [[1]]}]}]}]})",
          "values[0]: expected 2 item values, found 1"},
