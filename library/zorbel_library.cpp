@@ -9,6 +9,11 @@
 #include "jukebox/media_library.hpp"
 #include "jukebox/music_entry.hpp"
 #include "jukebox/playlist.hpp"
+#include "mixer/mixer_controls.hpp"
+#include "mixer/mixer_destinations.hpp"
+#include "mixer/mixer_enums.hpp"
+#include "mixer/mixer_lines.hpp"
+#include "mixer/mixers.hpp"
 #include "playback/mod_file.hpp"
 #include "tools/tools_c.hpp"
 #include "voices/voice_users.hpp"
@@ -36,8 +41,18 @@ const LibraryInfo& zorbelLibrary() {
             {"DIBSection256", &createObject<imaging::DIBSection256>},
             {"ImageProcessingDIB", &createObject<imaging::ImageProcessingDIB>},
             {"cPalette", &createObject<imaging::cPalette>},
+            {"Mixers", &createObject<mixer::Mixers>},
+            {"Mixer", &createObject<mixer::Mixer>},
+            {"MixerDestinations", &createObject<mixer::MixerDestinations>},
+            {"MixerDestination", &createObject<mixer::MixerDestination>},
+            {"MixerLines", &createObject<mixer::MixerLines>},
+            {"MixerLine", &createObject<mixer::MixerLine>},
+            {"MixerControls", &createObject<mixer::MixerControls>},
+            {"MixerControl", &createObject<mixer::MixerControl>},
         };
-        l.enums = {&jukebox::songFileTypeInfo(), &imaging::filterTypesInfo(), &imaging::filterErrorInfo()};
+        l.enums = {&jukebox::songFileTypeInfo(), &imaging::filterTypesInfo(), &imaging::filterErrorInfo(),
+                   &mixer::mixerLineFlagsInfo(), &mixer::mixerComponentTypesInfo(), &mixer::targetMediaTypesInfo(),
+                   &mixer::mixerControlClassesInfo(), &mixer::mixerControlFlagsInfo(), &mixer::mixerControlTypesInfo()};
         l.records = {&jukebox::musicEntryInfo()};
         return l;
     }();

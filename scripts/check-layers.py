@@ -19,7 +19,7 @@ LAYERS = [
     ["frame"],
     ["platform/os"],
     ["platform/registry", "platform/window", "platform/system", "platform/gdi", "platform/db",
-     "platform/audio", "platform/modules"],
+     "platform/audio", "platform/mixer", "platform/modules"],
     ["server", "resources"],
     ["playback", "jukebox", "mixer", "imaging", "tools", "voices"],
     ["library"],
@@ -34,7 +34,8 @@ SIDEWAYS = {
     "platform/system": {"platform/registry", "platform/window"},
     "platform/db": {"platform/system"},
     "platform/audio": {"platform/registry", "platform/window", "platform/system"},
-    "platform/modules": {"platform/audio", "platform/system"},
+    "platform/mixer": {"platform/audio", "platform/registry", "platform/system"},
+    "platform/modules": {"platform/audio", "platform/system", "platform/mixer"},
     "jukebox": {"playback"},
     "tools": {"imaging", "jukebox"},
 }

@@ -18,5 +18,7 @@ int scanCommand(const Arguments& args);      // scan <folder> [--update]
 int libraryCommand(const Arguments& args);   // library
 int lookupCommand(const Arguments& args);    // lookup <file>
 int demoCommand(const Arguments& args);      // demo <folder>
+int mixerCommand(const Arguments& args);     // mixer
+int volumeCommand(const Arguments& args);    // volume [value]
 
 }  // namespace zorbel::host

@@ -22,7 +22,9 @@ int usage() {
                  "  scan <folder> [--update]              store the folder's songs in the song database\n"
                  "  library                               list the song database\n"
                  "  lookup <file>                         a song's row and details\n"
-                 "  demo <folder>                         all of the above on the bundled demo\n");
+                 "  demo <folder>                         all of the above on the bundled demo\n"
+                 "  mixer                                 the mixer tree with every control's values\n"
+                 "  volume [0..65535]                     read or set the software mixer's master volume\n");
     return 2;
 }
 
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
         {"mp3info", zorbel::host::mp3InfoCommand}, {"scan", zorbel::host::scanCommand},
         {"library", zorbel::host::libraryCommand}, {"lookup", zorbel::host::lookupCommand},
         {"demo", zorbel::host::demoCommand},
+        {"mixer", zorbel::host::mixerCommand}, {"volume", zorbel::host::volumeCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) return usage();
     try {

@@ -9,6 +9,15 @@
 
 namespace zorbel::audio {
 
+namespace {
+
+// A sound device mixes and plays by itself: it can only take one listener gain.
+void applyListenerGain(EngineCore& core, StereoGain gain) {
+    if (core.open && core.output == OutputKind::Device) alListenerf(AL_GAIN, (gain.left + gain.right) / 2);
+}
+
+}  // namespace
+
 Engine& Engine::instance() {
     static Engine engine;
     return engine;
@@ -20,9 +29,10 @@ std::shared_ptr<EngineCore> Engine::core() {
     std::lock_guard lock(openMutex_);
     if (!core_) {
         core_ = std::make_shared<EngineCore>();
+        core_->masterGain.set(masterGain_);
         runner_ = std::make_unique<EngineRunner>(configuredOutput(), core_);
         std::lock_guard alLock(core_->mutex);
-        if (core_->open) alListenerf(AL_GAIN, masterGain_);
+        applyListenerGain(*core_, masterGain_);
     }
     return core_;
 }
@@ -43,16 +53,18 @@ OutputKind Engine::output() { return core()->output; }
 
 int Engine::mixingRate() { return core()->mixingRate; }
 
-void Engine::setMasterGain(float gain) {
-    auto c = core();
-    std::lock_guard lock(c->mutex);
-    masterGain_ = gain < 0 ? 0 : gain;
-    if (c->open) alListenerf(AL_GAIN, masterGain_);
+// Setting the gain does not open the engine: an engine opened later starts with it.
+void Engine::setMasterGain(StereoGain gain) {
+    std::lock_guard lock(openMutex_);
+    masterGain_ = {gain.left < 0 ? 0 : gain.left, gain.right < 0 ? 0 : gain.right};
+    if (!core_) return;
+    std::lock_guard alLock(core_->mutex);
+    core_->masterGain.set(masterGain_);
+    applyListenerGain(*core_, masterGain_);
 }
 
-float Engine::masterGain() {
-    auto c = core();
-    std::lock_guard lock(c->mutex);
+StereoGain Engine::masterGain() {
+    std::lock_guard lock(openMutex_);
     return masterGain_;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/audio/gain_ramp.hpp"
 #include "platform/audio/output_config.hpp"
 
 namespace zorbel::audio {
@@ -41,8 +42,12 @@ public:
 
     OutputKind output();   // where the sound goes, after any fallback
     int mixingRate();      // the output's sample rate
-    void setMasterGain(float gain);  // 0..1 and above
-    float masterGain();
+    // The gain of the mixed sound, per output channel (0..1 and above), applied with a short
+    // ramp. On WAV and no output it scales the samples after mixing (unity leaves them bit for
+    // bit); a sound device gets the mean of the two as its listener gain.
+    void setMasterGain(StereoGain gain);
+    void setMasterGain(float gain) { setMasterGain(StereoGain{gain, gain}); }
+    StereoGain masterGain();
     bool effectsAvailable();
 
     // Null when the format is not 16-bit mono or stereo or the engine cannot make it.
@@ -70,7 +75,7 @@ private:
     std::mutex openMutex_;
     std::shared_ptr<EngineCore> core_;
     std::unique_ptr<EngineRunner> runner_;
-    float masterGain_ = 1.0f;
+    StereoGain masterGain_;
 };
 
 }  // namespace zorbel::audio

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/al_library.hpp"
+#include "platform/audio/gain_ramp.hpp"
 #include "platform/audio/output_config.hpp"
 
 namespace zorbel::audio {
@@ -29,6 +30,7 @@ struct EngineCore {
     OutputKind output = OutputKind::None;
     int mixingRate = 44100;
     EfxFunctions efx;
+    ChannelGain masterGain;  // applied to the rendered mix by the engine thread
     std::vector<std::weak_ptr<EngineObject>> objects;
 
     void add(const std::shared_ptr<EngineObject>& object) {

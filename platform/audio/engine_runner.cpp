@@ -1,6 +1,8 @@
 #include "platform/audio/engine_runner.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -21,9 +23,17 @@ void noticeNoDevice() {
     });
 }
 
+// The mixer renders in float, so that a 16-bit source heard at full volume comes out bit for bit
+// (its own 16-bit output would dither); rounding to nearest and clipping happen here.
+int16_t toSample(float value) {
+    const long sample = std::lrintf(value * 32768.0f);
+    return static_cast<int16_t>(std::clamp(sample, -32768L, 32767L));
+}
+
 }  // namespace
 
-EngineRunner::EngineRunner(const OutputConfig& config, std::shared_ptr<EngineCore> core) : core_(std::move(core)) {
+EngineRunner::EngineRunner(const OutputConfig& config, std::shared_ptr<EngineCore> core)
+    : core_(std::move(core)), masterRamp_(core_->masterGain.get()) {
     loopback_ = loopbackFunctions();
     bool opened = false;
     if (config.kind == OutputKind::Device) {
@@ -60,7 +70,7 @@ bool EngineRunner::openLoopback(const OutputConfig& config) {
     if (!loopback_) return false;
     device_.reset(loopback_.openDevice(nullptr));
     if (!device_) return false;
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY, kRenderRate, 0};
     context_.reset(alcCreateContext(device_.get(), attributes));
     if (!context_) {
@@ -103,6 +113,7 @@ EngineRunner::~EngineRunner() {
 
 void EngineRunner::tickObjects() {
     std::vector<std::shared_ptr<EngineObject>> live;
+    std::vector<float> rendered;
     std::vector<int16_t> mix;
     {
         std::lock_guard lock(core_->mutex);
@@ -119,8 +130,11 @@ void EngineRunner::tickObjects() {
         for (auto& object : live) object->tick();
         if (rendering_) {
             const size_t frames = kRenderRate / 100;
-            mix.resize(frames * kRenderChannels);
-            loopback_.renderSamples(device_.get(), mix.data(), static_cast<ALCsizei>(frames));
+            rendered.resize(frames * kRenderChannels);
+            loopback_.renderSamples(device_.get(), rendered.data(), static_cast<ALCsizei>(frames));
+            mix.resize(rendered.size());
+            for (size_t i = 0; i < rendered.size(); ++i) mix[i] = toSample(rendered[i]);
+            masterRamp_.apply(mix.data(), frames, kRenderChannels, core_->masterGain.get());
             // In order with the rendering, which offline rendering may also run.
             if (wav_ && wav_->ok()) wav_->write(mix.data(), frames);
         }

@@ -41,6 +41,7 @@ private:
     DeviceHandle device_;
     ContextHandle context_;
     std::optional<WavWriter> wav_;
+    GainRamp masterRamp_;  // the master gain on the rendered mix
     std::thread thread_;
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

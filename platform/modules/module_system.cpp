@@ -5,6 +5,7 @@
 
 #include "platform/audio/engine.hpp"
 #include "platform/audio/stream.hpp"
+#include "platform/mixer/software_mixer.hpp"
 #include "platform/modules/loaded_module.hpp"
 #include "platform/os/atomic_replace.hpp"
 #include "platform/os/whole_file.hpp"
@@ -146,8 +147,15 @@ PlayHandle ModuleSystem::playModule(ModuleHandle module, bool loop) {
     stopPlaysOf(module);
     loaded->rewind(loop);
     const int rate = static_cast<int>(config_.mixingRate());
+    // Modules play on the software mixer's "Synth" line: its volume and mute scale them.
+    auto lineGain = mixerapi::sourceLineGain(mixerapi::SourceLine::Synth);
+    auto ramp = std::make_shared<audio::GainRamp>(lineGain->get());
     auto stream = audio::Engine::instance().createStream(
-        {rate, 2}, [loaded, rate](int16_t* samples, size_t frames) { return loaded->render(rate, samples, frames); });
+        {rate, 2}, [loaded, rate, lineGain, ramp](int16_t* samples, size_t frames) {
+            const size_t rendered = loaded->render(rate, samples, frames);
+            ramp->apply(samples, rendered, 2, lineGain->get());
+            return rendered;
+        });
     if (!stream) return 0;
     stream->play();
     const PlayHandle handle = nextHandle_++;

@@ -36,8 +36,7 @@ TEST(ClassTable, HoldsEveryClassWithDistinctIdentifiers) {
 TEST(ClassTable, EveryRowPairsWithItsFactory) {
     testing::expectRowsAndFactoriesPair(
         lib(), {"MIDIFile", "MCIDevices", "MCIDevice", "AudioCD", "FormBackground", "ImageTile", "MediaFile",
-                "SoundBuffer", "ImageData24", "MixerDestination", "MixerLine", "MixerControl", "Mixer", "Mixers",
-                "MixerDestinations", "MixerLines", "MixerControls", "FileIcon"});
+                "SoundBuffer", "ImageData24", "FileIcon"});
 }
 
 TEST(ClassTable, TheRowOfAClassIsFoundWithoutLetterCaseOrRefused) {
