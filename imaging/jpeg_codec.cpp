@@ -6,11 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/error.hpp"
 #include "imaging/dib_section.hpp"
 #include "imaging/imaging_messages.hpp"
+#include "platform/gdi/bitmap.hpp"
+#include "platform/gdi/jpeg_reader.hpp"
 #include "platform/system/atomic_file.hpp"
 #include "platform/system/file_ops.hpp"
 
@@ -40,6 +43,13 @@ constexpr uint64_t kMaxJpegFileBytes = uint64_t{1} << 30;
 // class plus one (1 warning, 2 fatal).
 int lastErrorCode(void* handle) { return tjGetErrorCode(handle) + 1; }
 
+// A picture of this size already has pixels the decoder can overwrite: every pixel is
+// written, and the row padding is never touched. Reusing them spares mapping and clearing a
+// fresh block on every load of same-sized files.
+bool holdsPictureOfSize(const DIBSection& picture, int32_t width, int32_t height) {
+    return picture.bits() && picture.Width() == width && picture.Height() == height;
+}
+
 bool warn(const char* text) {
     showMessage(text, MessageIcon::Warning);
     return false;
@@ -48,22 +58,17 @@ bool warn(const char* text) {
 }  // namespace
 
 bool loadJpeg(DIBSection& target, const std::string& fileName) {
-    TjHandle tj(tjInitDecompress());
-    if (!tj) {
-        showMessage("Failed to initialise the IJL library: " + std::to_string(-1), MessageIcon::Warning);
-        return false;
-    }
     std::optional<std::vector<uint8_t>> bytes = system::readWholeFile(fileName, kMaxJpegFileBytes);
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (!bytes || tjDecompressHeader3(tj.get(), bytes->data(), static_cast<unsigned long>(bytes->size()), &width,
-                                      &height, &subsampling, &colorspace) != 0)
+    if (!bytes) return warn("Failed to read JPG");
+    gdi::JpegReader reader(*bytes);
+    // A size the library cannot hold is an unreadable file, refused before the target changes.
+    if (!reader.readHeader() || !gdi::Bitmap::imageBytesFor(reader.width(), reader.height(), 24))
         return warn("Failed to read JPG");
-    if (!target.Create(width, height)) return false;
-    int pitch = target.BytesPerScanLine();
-    int flags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING;
-    if (tjDecompress2(tj.get(), bytes->data(), static_cast<unsigned long>(bytes->size()), target.bits(), width, pitch,
-                      height, TJPF_BGR, flags) != 0)
-        return warn("Cannot read Image Data from file.");
+    if (!holdsPictureOfSize(target, reader.width(), reader.height()) && !target.Create(reader.width(), reader.height()))
+        return false;
+    const std::ptrdiff_t pitch = target.BytesPerScanLine();
+    uint8_t* topRow = target.bits() + pitch * (target.Height() - 1);
+    if (!reader.readBgr(topRow, -pitch)) return warn("Cannot read Image Data from file.");
     return true;
 }
 
@@ -90,6 +95,18 @@ struct Encoder {
     }
 };
 
+// Writing the encoded file is the codec's last step: a write that fails (a folder that does
+// not exist, a full disk) is a codec failure numbered by the file error behind it. Only an
+// existing file that may not be replaced keeps the file error of its own.
+void writeJpegFile(const std::string& fileName, std::string_view content) {
+    try {
+        system::replaceFileKeepingStamps(fileName, content);
+    } catch (const Error& e) {
+        if (e.number() == err::kPathFileAccessError) throw;
+        raiseJpegError("Failed to save to JPG ", e.number());
+    }
+}
+
 Encoder& threadEncoder() {
     thread_local Encoder encoder;
     return encoder;
@@ -109,8 +126,7 @@ bool saveJpeg(DIBSection& source, const std::string& fileName, int32_t quality) 
                     TJPF_BGR, &encoder.output.data, &size, TJSAMP_420, quality,
                     TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC) != 0)
         raiseJpegError("Failed to save to JPG ", lastErrorCode(encoder.handle.get()));
-    system::replaceFileKeepingStamps(fileName,
-                                     std::string_view(reinterpret_cast<const char*>(encoder.output.data), size));
+    writeJpegFile(fileName, std::string_view(reinterpret_cast<const char*>(encoder.output.data), size));
     return true;
 }
 
