@@ -97,9 +97,9 @@ bool JpegReader::readHeader() {
     s.info.err = jpeg_std_error(&s.errors.manager);
     s.errors.manager.error_exit = jumpOut;
     s.errors.manager.emit_message = noteMessage;
+    s.created = true;  // destroying a half-made decoder is safe
     if (setjmp(s.errors.jump)) return false;
     jpeg_create_decompress(&s.info);
-    s.created = true;
     s.info.mem->max_memory_to_use = kMaxDecoderMemory;
     s.progress.progress_monitor = limitScans;
     s.info.progress = &s.progress;
