@@ -14,7 +14,7 @@ namespace {
 
 // Compresses w x h pixels of `components` bytes each in `space`, stored as `stored`.
 Bytes compressJpeg(int w, int h, const Bytes& pixels, int components, J_COLOR_SPACE space, J_COLOR_SPACE stored,
-                   bool adobeMarker) {
+                   bool adobeMarker, bool progressive = false) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -31,6 +31,7 @@ Bytes compressJpeg(int w, int h, const Bytes& pixels, int components, J_COLOR_SP
     for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     info.write_Adobe_marker = adobeMarker;
     jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         auto* row = const_cast<JSAMPLE*>(pixels.data() + static_cast<size_t>(info.next_scanline) * w * components);
@@ -66,10 +67,16 @@ void writeToVector(png_structp png, png_bytep data, png_size_t length) {
 void put16(Bytes& b, uint32_t v) { b.push_back(v & 0xFF), b.push_back((v >> 8) & 0xFF); }
 void put32(Bytes& b, uint32_t v) { put16(b, v & 0xFFFF), put16(b, v >> 16); }
 
-Bytes jpegOfColor(int w, int h, uint8_t red, uint8_t green, uint8_t blue) {
+Bytes jpegOfColor(int w, int h, uint8_t red, uint8_t green, uint8_t blue, bool progressive) {
     Bytes pixels;
     for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {red, green, blue});
-    return compressJpeg(w, h, pixels, 3, JCS_RGB, JCS_YCbCr, false);
+    return compressJpeg(w, h, pixels, 3, JCS_RGB, JCS_YCbCr, false, progressive);
+}
+
+Bytes greyJpeg(int w, int h) {
+    Bytes pixels(static_cast<size_t>(w * h));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 5);
+    return compressJpeg(w, h, pixels, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, false);
 }
 
 const char* nameOf(JpegDamage damage) {

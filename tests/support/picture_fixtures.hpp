@@ -16,8 +16,10 @@ using Bytes = std::vector<uint8_t>;
 void put16(Bytes& b, uint32_t v);
 void put32(Bytes& b, uint32_t v);
 
-// A w x h JPEG of one colour (4:4:4, quality 95).
-Bytes jpegOfColor(int w, int h, uint8_t red, uint8_t green, uint8_t blue);
+// A w x h JPEG of one colour (4:4:4, quality 95), baseline or progressive.
+Bytes jpegOfColor(int w, int h, uint8_t red, uint8_t green, uint8_t blue, bool progressive = false);
+// A w x h grey JPEG of a ramp.
+Bytes greyJpeg(int w, int h);
 
 // Damage found in real files that a decoder reads past with a warning.
 enum class JpegDamage {

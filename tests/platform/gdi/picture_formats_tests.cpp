@@ -57,6 +57,16 @@ TEST(PictureFormatsTest, JpegsTheDecoderOnlyWarnsAboutLoad) {
     }
 }
 
+TEST(PictureFormatsTest, ProgressiveAndGreyJpegsLoad) {
+    Loaded progressive(testing::jpegOfColor(40, 24, 20, 220, 90, true));
+    EXPECT_EQ(progressive.bitmap().width(), 40);
+    expectNear(progressive.at(39, 23), {20, 220, 90, 0}, 4, "progressive");
+    Loaded grey(testing::greyJpeg(9, 9));
+    const Pixel p = grey.at(4, 4);
+    EXPECT_EQ(p.red, p.green);
+    EXPECT_EQ(p.green, p.blue);
+}
+
 TEST(PictureFormatsTest, PrintJpegsAreConvertedFromTheirInks) {
     for (testing::InkJpeg kind : testing::kAllInkJpegs) {
         Loaded loaded(testing::inkJpeg(4, 4, {0, 255, 0, 64}, kind));  // magenta ink, a quarter black
