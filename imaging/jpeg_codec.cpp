@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,13 +97,17 @@ struct Encoder {
 };
 
 // Writing the encoded file is the codec's last step: a write that fails (a folder that does
-// not exist, a full disk) is a codec failure numbered by the file error behind it. Only an
-// existing file that may not be replaced keeps the file error of its own.
+// not exist, a full disk) is a codec failure numbered by the file error behind it. An
+// existing file that may not be replaced (read-only, on a read-only mount, a folder) keeps
+// the file error of its own, as the failed removal of the old file would raise.
 void writeJpegFile(const std::string& fileName, std::string_view content) {
     try {
         system::replaceFileKeepingStamps(fileName, content);
     } catch (const Error& e) {
-        if (e.number() == err::kPathFileAccessError) throw;
+        std::error_code ec;
+        const bool refusedReplacement = std::filesystem::exists(fileName, ec) &&
+                                        (e.number() == err::kPathFileAccessError || e.number() == err::kPermissionDenied);
+        if (refusedReplacement) throw;
         raiseJpegError("Failed to save to JPG ", e.number());
     }
 }

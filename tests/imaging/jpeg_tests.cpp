@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
 
@@ -163,6 +167,41 @@ TEST(JpegTest, SavingWhereNoFileCanBeWrittenIsACodecError) {
     }
     EXPECT_FALSE(fs::exists(file.parent_path()));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 0);
+}
+
+// The error number SaveJPEG raises, 0 when it saves.
+int32_t saveError(const fs::path& file) {
+    try {
+        gradientImage(4, 4)->SaveJPEG(file.string(), 90);
+        return 0;
+    } catch (const Error& e) {
+        return e.number();
+    }
+}
+
+TEST(JpegTest, ReadOnlyMountRefusesReplacingWithTheFileErrorAndNewFilesWithTheCodecError) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a private mount namespace";
+    TempFolder folder;
+    fs::create_directories(folder / "ro");
+    writeFile(folder / "ro" / "old.jpg", "old contents");
+    pid_t child = fork();
+    if (child == 0) {
+        // A read-only bind mount in a private namespace: root cannot write there either.
+        const std::string ro = (folder / "ro").string();
+        bool ready = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                     mount(ro.c_str(), ro.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                     mount(nullptr, ro.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        if (!ready) _exit(2);
+        const bool replacingRefused = saveError(folder / "ro" / "old.jpg") == err::kPermissionDenied;
+        const bool newFileRefused = saveError(folder / "ro" / "new.jpg") == kJpegError;
+        _exit(replacingRefused && newFileRefused ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "mount namespaces unavailable";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readFile(folder / "ro" / "old.jpg"), "old contents");
+    EXPECT_FALSE(fs::exists(folder / "ro" / "new.jpg"));
 }
 
 TEST(JpegTest, UnreadableFilesShowTheDescribedMessages) {
