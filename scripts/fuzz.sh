@@ -24,7 +24,7 @@ for target in $targets; do
   "$binary" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "$corpus" "${seedFolder[@]}" >"$log" 2>&1 || status=$?
   grep -E '^(INFO: seed corpus|stat::number_of_executed_units|SUMMARY)' "$log" || true
-  grep -E '^#[0-9]+ +DONE' "$log" | tail -n 1 || true
+  grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true
   [[ $status -eq 0 ]] || tail -n 40 "$log"
   rm -f "$log"
   rm -rf "$corpus"
