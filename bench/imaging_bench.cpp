@@ -1,15 +1,17 @@
 // Resample of 4096 x 4096 pictures down to 2048 x 2048 and up to 6000 x 6000 against
 // cv::resize (bilinear, one thread), and JPEG load and save of a photo-like 4096 x 4096
-// picture at quality 90. The save benchmark leaves the picture as zorbel-bench-4096.ppm in the
+// picture at quality 90, the load against TurboJPEG's own decompression of the same file. The save benchmark leaves the picture as zorbel-bench-4096.ppm in the
 // temporary folder for tjbench.
 
 #include <benchmark/benchmark.h>
+#include <turbojpeg.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <vector>
 #include <filesystem>
 #include <string>
@@ -103,6 +105,7 @@ void BM_SaveJPEG(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveJPEG)->Unit(benchmark::kMillisecond);
 
+// Loads into the same picture again and again: the pixel memory of the first load is reused.
 void BM_LoadJPEG(benchmark::State& state) {
     photoLikePicture()->SaveJPEG(benchFile(), 90);
     Ref<DIBSection> target = zorbel::makeRef<DIBSection>();
@@ -111,6 +114,37 @@ void BM_LoadJPEG(benchmark::State& state) {
     std::remove(benchFile().c_str());
 }
 BENCHMARK(BM_LoadJPEG)->Unit(benchmark::kMillisecond);
+
+// Every load into a new picture: the cost of fresh pixel memory on top of the decoding.
+void BM_LoadJPEGFreshPicture(benchmark::State& state) {
+    photoLikePicture()->SaveJPEG(benchFile(), 90);
+    for (auto _ : state) {
+        Ref<DIBSection> target = zorbel::makeRef<DIBSection>();
+        target->LoadJPEG(benchFile());
+        benchmark::DoNotOptimize(target->bits());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide);
+    std::remove(benchFile().c_str());
+}
+BENCHMARK(BM_LoadJPEGFreshPicture)->Unit(benchmark::kMillisecond);
+
+// The reference: what `tjbench <file> -bgr -bottomup` times, TurboJPEG decompressing the same
+// file (already in memory) into one buffer allocated and touched beforehand. Measured here in
+// CPU time like the loads above, so that a busy machine does not skew the ratio.
+void BM_TurboJpegDecompress(benchmark::State& state) {
+    photoLikePicture()->SaveJPEG(benchFile(), 90);
+    std::ifstream in(benchFile(), std::ios::binary);
+    std::vector<unsigned char> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> pixels(size_t{3} * kSide * kSide, 127);
+    tjhandle tj = tjInitDecompress();
+    for (auto _ : state)
+        tjDecompress2(tj, jpeg.data(), static_cast<unsigned long>(jpeg.size()), pixels.data(), kSide, 3 * kSide, kSide,
+                      TJPF_BGR, TJFLAG_BOTTOMUP);
+    tjDestroy(tj);
+    state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide);
+    std::remove(benchFile().c_str());
+}
+BENCHMARK(BM_TurboJpegDecompress)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

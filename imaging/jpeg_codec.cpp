@@ -3,15 +3,20 @@
 #include <turbojpeg.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/error.hpp"
 #include "imaging/dib_section.hpp"
 #include "imaging/imaging_messages.hpp"
+#include "platform/gdi/bitmap.hpp"
+#include "platform/gdi/jpeg_reader.hpp"
 #include "platform/os/atomic_replace.hpp"
+#include "platform/os/file_failure.hpp"
 #include "platform/os/whole_file.hpp"
 
 namespace zorbel::imaging {
@@ -40,6 +45,13 @@ constexpr uint64_t kMaxJpegFileBytes = uint64_t{1} << 30;
 // class plus one (1 warning, 2 fatal).
 int lastErrorCode(void* handle) { return tjGetErrorCode(handle) + 1; }
 
+// A picture of this size already has pixels the decoder can overwrite: every pixel is
+// written, and the row padding is never touched. Reusing them spares mapping and clearing a
+// fresh block on every load of same-sized files.
+bool holdsPictureOfSize(const DIBSection& picture, int32_t width, int32_t height) {
+    return picture.bits() && picture.Width() == width && picture.Height() == height;
+}
+
 bool warn(const char* text) {
     showMessage(text, MessageIcon::Warning);
     return false;
@@ -48,24 +60,17 @@ bool warn(const char* text) {
 }  // namespace
 
 bool loadJpeg(DIBSection& target, const std::string& fileName) {
-    TjHandle tj(tjInitDecompress());
-    if (!tj) {
-        showMessage("Failed to initialise the IJL library: " + std::to_string(-1), MessageIcon::Warning);
-        return false;
-    }
     const os::WholeFile file = os::readWholeFile(fileName, kMaxJpegFileBytes);
-    const std::vector<uint8_t>& bytes = file.bytes;
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (!file.read() || bytes.empty() ||
-        tjDecompressHeader3(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
-                                      &height, &subsampling, &colorspace) != 0)
+    if (!file.read() || file.bytes.empty()) return warn("Failed to read JPG");
+    gdi::JpegReader reader(file.bytes);
+    // A size the library cannot hold is an unreadable file, refused before the target changes.
+    if (!reader.readHeader() || !gdi::Bitmap::imageBytesFor(reader.width(), reader.height(), 24))
         return warn("Failed to read JPG");
-    if (!target.Create(width, height)) return false;
-    int pitch = target.BytesPerScanLine();
-    int flags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING;
-    if (tjDecompress2(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), target.bits(), width, pitch,
-                      height, TJPF_BGR, flags) != 0)
-        return warn("Cannot read Image Data from file.");
+    if (!holdsPictureOfSize(target, reader.width(), reader.height()) && !target.Create(reader.width(), reader.height()))
+        return false;
+    const std::ptrdiff_t pitch = target.BytesPerScanLine();
+    uint8_t* topRow = target.bits() + pitch * (target.Height() - 1);
+    if (!reader.readBgr(topRow, -pitch)) return warn("Cannot read Image Data from file.");
     return true;
 }
 
@@ -92,6 +97,24 @@ struct Encoder {
     }
 };
 
+// Writing the encoded file is the codec's last step: a write that fails (a folder that does
+// not exist, a full disk) is a codec failure numbered by the file error behind it. An
+// existing file that may not be replaced (read-only, on a read-only mount, a folder) keeps
+// the file error of its own, as the failed removal of the old file would raise.
+void writeJpegFile(const std::string& fileName, std::string_view content) {
+    try {
+        os::replaceFile(fileName, content, {.keepStamps = true});
+    } catch (const os::NotDurableError&) {
+        throw;  // the new picture is in place; the error says so
+    } catch (const Error& e) {
+        std::error_code ec;
+        const bool refusedReplacement = std::filesystem::exists(fileName, ec) &&
+                                        (e.number() == err::kPathFileAccessError || e.number() == err::kPermissionDenied);
+        if (refusedReplacement) throw;
+        raiseJpegError("Failed to save to JPG ", e.number());
+    }
+}
+
 Encoder& threadEncoder() {
     thread_local Encoder encoder;
     return encoder;
@@ -111,8 +134,7 @@ bool saveJpeg(DIBSection& source, const std::string& fileName, int32_t quality) 
                     TJPF_BGR, &encoder.output.data, &size, TJSAMP_420, quality,
                     TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC) != 0)
         raiseJpegError("Failed to save to JPG ", lastErrorCode(encoder.handle.get()));
-    os::replaceFile(fileName, std::string_view(reinterpret_cast<const char*>(encoder.output.data), size),
-                    {.keepStamps = true});
+    writeJpegFile(fileName, std::string_view(reinterpret_cast<const char*>(encoder.output.data), size));
     return true;
 }
 

@@ -14,7 +14,11 @@ class DIBSection;
 inline constexpr int32_t kJpegError = 26001;
 inline constexpr const char* kJpegErrorSource = "Zorbel.mIntelJPEGLibrary";
 
-// Re-creates target at the file's size and fills it. Failures show a warning box (except a
+// Fills target with the file's picture, re-creating it when its size differs (a picture of
+// the same size keeps its pixel memory and handles). Files the decoder only warns about load
+// with what it can decode. A picture larger than a bitmap may hold (Bitmap::imageBytesFor:
+// 1 GiB of pixels, which also keeps the 32-bit sizes of the bitmap records) is refused like
+// an unreadable file, before the target changes. Failures show a warning box (except a
 // failed Create) and return false; never raises for codec failures.
 bool loadJpeg(DIBSection& target, const std::string& fileName);
 // Writes source at the given quality (1..100), replacing an existing file but keeping its

@@ -26,7 +26,7 @@ std::optional<DecodedImage> decodeAny(std::span<const uint8_t> bytes) {
     if (bytes[0] == 0xFF && bytes[1] == 0xD8) return decodeJpeg(bytes);
     if (bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G') return decodePng(bytes);
     if (bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) && bytes[3] == 0) return decodeIco(bytes);
-    return std::nullopt;
+    return decodeJpeg(bytes);  // some writers put junk before a JPEG's start marker
 }
 
 HPALETTE paletteFor(const Bitmap& bitmap) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -15,21 +16,78 @@ namespace {
 // again finds its pages already mapped; above it every block is a fresh mapping anyway.
 constexpr size_t kMappedFrom = size_t{32} << 20;
 constexpr size_t kHugePage = size_t{2} << 20;
+// The largest released mapping kept for the next picture.
+constexpr size_t kMaxKeptMapping = size_t{128} << 20;
+
+// A mapping with its pixel area (from `data` to the mapping's end).
+struct Mapping {
+    uint8_t* block = nullptr;
+    size_t size = 0;
+    uint8_t* data = nullptr;
+    size_t usable() const { return static_cast<size_t>(block + size - data); }
+};
+
+// The last released mapping: a picture made after one of the same size was released (a file
+// loaded into a new picture, a result replacing its source) reuses its resident pages.
+// Clearing them costs a fraction of mapping fresh ones, which the kernel has to fault in and
+// clear anyway. At most one mapping of at most kMaxKeptMapping bytes is kept.
+class KeptMapping {
+public:
+    // The kept mapping when its pixel area holds `bytes` without wasting more than half of
+    // it; otherwise the kept mapping is returned to the system and nothing is handed out.
+    Mapping take(size_t bytes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Mapping kept = std::exchange(kept_, Mapping{});
+        if (!kept.block) return {};
+        if (kept.usable() >= bytes && kept.usable() / 2 <= bytes) return kept;
+        munmap(kept.block, kept.size);
+        return {};
+    }
+    void give(const Mapping& released) {
+        if (released.size <= kMaxKeptMapping) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!kept_.block) {
+                kept_ = released;
+                return;
+            }
+        }
+        munmap(released.block, released.size);
+    }
+
+private:
+    std::mutex mutex_;
+    Mapping kept_;
+};
+
+KeptMapping& keptMapping() {
+    static KeptMapping* kept = new KeptMapping;  // never destroyed: pictures may outlive statics
+    return *kept;
+}
+
+// Aligned to a huge page and marked for huge pages: a few dozen page faults instead of tens
+// of thousands when the pixels are first written.
+Mapping freshMapping(size_t bytes) {
+    const size_t mapped = bytes + kHugePage;
+    void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return {};
+    const auto start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~uintptr_t{kHugePage - 1};
+    auto* data = reinterpret_cast<uint8_t*>(start);
+    madvise(data, bytes, MADV_HUGEPAGE);  // only advice: without huge pages it still works
+    return Mapping{static_cast<uint8_t*>(block), mapped, data};
+}
 
 }  // namespace
 
 PixelMemory PixelMemory::zeroed(size_t bytes) {
     if (bytes == 0) bytes = 1;  // a valid address even for an empty block
     if (bytes >= kMappedFrom) {
-        // Aligned to a huge page and marked for huge pages: a few dozen page faults instead of
-        // tens of thousands when the pixels are first written.
-        const size_t mapped = bytes + kHugePage;
-        void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block == MAP_FAILED) return {};
-        const auto start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~uintptr_t{kHugePage - 1};
-        auto* data = reinterpret_cast<uint8_t*>(start);
-        madvise(data, bytes, MADV_HUGEPAGE);  // only advice: without huge pages it still works
-        return PixelMemory(data, bytes, static_cast<uint8_t*>(block), mapped);
+        Mapping mapping = keptMapping().take(bytes);
+        if (mapping.block)
+            std::memset(mapping.data, 0, bytes);
+        else
+            mapping = freshMapping(bytes);
+        if (!mapping.block) return {};
+        return PixelMemory(mapping.data, bytes, mapping.block, mapping.size);
     }
     void* block = std::calloc(bytes, 1);
     if (!block) return {};
@@ -68,7 +126,7 @@ PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept {
 void PixelMemory::release() {
     if (!data_) return;
     if (mapping_)
-        munmap(mapping_, mappingSize_);
+        keptMapping().give(Mapping{mapping_, mappingSize_, data_});
     else
         std::free(data_);
     data_ = mapping_ = nullptr;

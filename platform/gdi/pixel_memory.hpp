@@ -4,7 +4,8 @@
 // Large blocks come straight from the kernel with their pages mapped in one go: touching a
 // fresh block of a hundred megabytes page by page costs far more than the pixel work of most
 // operations on it (a new 6000 x 6000 picture would otherwise spend most of its creation
-// in page faults). Smaller blocks use the ordinary allocator, which reuses freed memory.
+// in page faults). The last large block released is kept and cleared for the next one of a
+// similar size. Smaller blocks use the ordinary allocator, which reuses freed memory.
 
 #include <cstddef>
 #include <cstdint>

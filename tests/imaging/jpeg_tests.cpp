@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "imaging/jpeg_codec.hpp"
 #include "platform/os/fault_hooks.hpp"
 #include "platform/window/message_box.hpp"
+#include "tests/support/picture_fixtures.hpp"
 #include "tests/support/temp_root.hpp"
 
 namespace zorbel::imaging {
@@ -164,6 +170,60 @@ TEST(JpegTest, AFailedFolderSyncIsReportedWithTheNewPictureInPlace) {
     EXPECT_EQ(readFile(file), inPlace);
 }
 
+TEST(JpegTest, SavingWhereNoFileCanBeWrittenIsACodecError) {
+    TempFolder folder;
+    const fs::path file = folder / "no such folder" / "a.jpg";
+    try {
+        gradientImage(4, 4)->SaveJPEG(file.string(), 90);
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kJpegError);
+        EXPECT_EQ(e.source(), "Zorbel.mIntelJPEGLibrary");
+        const std::string prefix = "Failed to save to JPG ";
+        ASSERT_EQ(e.description().rfind(prefix, 0), 0u) << e.description();
+        const std::string code = e.description().substr(prefix.size());
+        EXPECT_FALSE(code.empty());
+        EXPECT_EQ(code.find_first_not_of("-0123456789"), std::string::npos) << e.description();
+    }
+    EXPECT_FALSE(fs::exists(file.parent_path()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 0);
+}
+
+// The error number SaveJPEG raises, 0 when it saves.
+int32_t saveError(const fs::path& file) {
+    try {
+        gradientImage(4, 4)->SaveJPEG(file.string(), 90);
+        return 0;
+    } catch (const Error& e) {
+        return e.number();
+    }
+}
+
+TEST(JpegTest, ReadOnlyMountRefusesReplacingWithTheFileErrorAndNewFilesWithTheCodecError) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a private mount namespace";
+    TempFolder folder;
+    fs::create_directories(folder / "ro");
+    writeFile(folder / "ro" / "old.jpg", "old contents");
+    pid_t child = fork();
+    if (child == 0) {
+        // A read-only bind mount in a private namespace: root cannot write there either.
+        const std::string ro = (folder / "ro").string();
+        bool ready = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                     mount(ro.c_str(), ro.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                     mount(nullptr, ro.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        if (!ready) _exit(2);
+        const bool replacingRefused = saveError(folder / "ro" / "old.jpg") == err::kPermissionDenied;
+        const bool newFileRefused = saveError(folder / "ro" / "new.jpg") == kJpegError;
+        _exit(replacingRefused && newFileRefused ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "mount namespaces unavailable";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readFile(folder / "ro" / "old.jpg"), "old contents");
+    EXPECT_FALSE(fs::exists(folder / "ro" / "new.jpg"));
+}
+
 TEST(JpegTest, UnreadableFilesShowTheDescribedMessages) {
     TempFolder folder;
     BoxRecorder boxes;
@@ -185,6 +245,107 @@ TEST(JpegTest, UnreadableFilesShowTheDescribedMessages) {
     EXPECT_EQ(boxes.texts[2], "Cannot read Image Data from file.");
     EXPECT_EQ(d->Width(), 200);
     EXPECT_EQ(d->Height(), 150);
+}
+
+void writeBytes(const fs::path& file, const testing::Bytes& bytes) { writeFile(file, std::string(bytes.begin(), bytes.end())); }
+
+// Blue, green, red of the picture's top-left pixel (the last storage row).
+std::array<int, 3> topLeft(DIBSection& d) {
+    const uint8_t* p = d.bits() + static_cast<size_t>(d.Height() - 1) * d.BytesPerScanLine();
+    return {p[0], p[1], p[2]};
+}
+
+void expectColorNear(DIBSection& d, std::array<int, 3> bgr, int tolerance, const std::string& what) {
+    const std::array<int, 3> got = topLeft(d);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], bgr[c], tolerance) << what << ", channel " << c;
+}
+
+TEST(JpegTest, FilesTheDecoderOnlyWarnsAboutLoadWithoutMessage) {
+    TempFolder folder;
+    BoxRecorder boxes;
+    const testing::Bytes clean = testing::jpegOfColor(24, 16, 200, 100, 50);
+    for (testing::JpegDamage damage : testing::kAllJpegDamage) {
+        const std::string what = testing::nameOf(damage);
+        writeBytes(folder / "w.jpg", testing::damagedJpeg(clean, damage));
+        Ref<DIBSection> d = makeRef<DIBSection>();
+        ASSERT_TRUE(d->LoadJPEG((folder / "w.jpg").string())) << what;
+        EXPECT_EQ(d->Width(), 24) << what;
+        EXPECT_EQ(d->Height(), 16) << what;
+        expectColorNear(*d, {50, 100, 200}, 4, what);
+    }
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+}
+
+TEST(JpegTest, PrintFilesAreConvertedFromTheirInks) {
+    TempFolder folder;
+    struct Mix {
+        std::array<uint8_t, 4> inks;  // cyan, magenta, yellow, black
+        std::array<int, 3> bgr;
+    };
+    const Mix mixes[] = {{{0, 0, 0, 0}, {255, 255, 255}},
+                         {{0, 255, 255, 0}, {0, 0, 255}},
+                         {{255, 0, 0, 128}, {127, 127, 0}},
+                         {{0, 0, 0, 255}, {0, 0, 0}}};
+    for (testing::InkJpeg kind : testing::kAllInkJpegs)
+        for (const Mix& mix : mixes) {
+            const std::string what = std::string(testing::nameOf(kind)) + " of ink " + std::to_string(mix.inks[0]) +
+                                     "/" + std::to_string(mix.inks[1]) + "/" + std::to_string(mix.inks[2]) + "/" +
+                                     std::to_string(mix.inks[3]);
+            writeBytes(folder / "ink.jpg", testing::inkJpeg(8, 8, mix.inks, kind));
+            Ref<DIBSection> d = makeRef<DIBSection>();
+            ASSERT_TRUE(d->LoadJPEG((folder / "ink.jpg").string())) << what;
+            expectColorNear(*d, mix.bgr, 4, what);
+        }
+}
+
+// The frame header's height and width of a baseline file set to 40000 x 40000.
+testing::Bytes claimingHugeSize(testing::Bytes jpeg) {
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = jpeg[i + 7] = 0x9C;
+            jpeg[i + 6] = jpeg[i + 8] = 0x40;
+            return jpeg;
+        }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+TEST(JpegTest, HugeSizeClaimIsRefusedBeforeThePictureChanges) {
+    TempFolder folder;
+    BoxRecorder boxes;
+    writeBytes(folder / "huge.jpg", claimingHugeSize(testing::jpegOfColor(8, 8, 1, 2, 3)));
+    Ref<DIBSection> d = gradientImage(5, 7);
+    const uint8_t* pixels = d->bits();
+    const int32_t dib = d->hDib();
+    const std::array<int, 3> before = topLeft(*d);
+    EXPECT_FALSE(d->LoadJPEG((folder / "huge.jpg").string()));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Failed to read JPG");
+    EXPECT_EQ(d->Width(), 5);
+    EXPECT_EQ(d->Height(), 7);
+    EXPECT_EQ(d->bits(), pixels);
+    EXPECT_EQ(d->hDib(), dib);
+    EXPECT_EQ(topLeft(*d), before);
+}
+
+TEST(JpegTest, LoadingASameSizedFileKeepsThePixelMemory) {
+    TempFolder folder;
+    writeBytes(folder / "a.jpg", testing::jpegOfColor(33, 9, 10, 20, 30));
+    writeBytes(folder / "b.jpg", testing::jpegOfColor(33, 9, 250, 240, 230));
+    writeBytes(folder / "c.jpg", testing::jpegOfColor(12, 9, 250, 240, 230));
+    Ref<DIBSection> d = makeRef<DIBSection>();
+    ASSERT_TRUE(d->LoadJPEG((folder / "a.jpg").string()));
+    const uint8_t* pixels = d->bits();
+    const int32_t dib = d->hDib();
+    ASSERT_TRUE(d->LoadJPEG((folder / "b.jpg").string()));
+    EXPECT_EQ(d->bits(), pixels);
+    EXPECT_EQ(d->hDib(), dib);
+    expectColorNear(*d, {230, 240, 250}, 4, "second file");
+    for (int32_t r = 0; r < 9; ++r)  // the padding stays untouched
+        for (int32_t c = 99; c < 100; ++c) EXPECT_EQ(d->bits()[r * d->BytesPerScanLine() + c], 0) << r;
+    ASSERT_TRUE(d->LoadJPEG((folder / "c.jpg").string()));
+    EXPECT_EQ(d->Width(), 12);
+    expectColorNear(*d, {230, 240, 250}, 4, "smaller file");
 }
 
 }  // namespace

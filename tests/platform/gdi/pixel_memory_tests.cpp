@@ -27,5 +27,21 @@ TEST(PixelMemoryTest, BlocksStartZeroedAndCopyTheirBytes) {
     }
 }
 
+// A large block made right after one was released may reuse its pages: it must come back
+// cleared all the same, whether it is smaller, equal or larger than the released one.
+TEST(PixelMemoryTest, BlocksMadeAfterAReleaseStartZeroed) {
+    for (size_t next : {size_t{40} << 20, size_t{36} << 20, size_t{41} << 20, size_t{90} << 20}) {
+        {
+            PixelMemory released = PixelMemory::zeroed(size_t{40} << 20);
+            ASSERT_TRUE(released);
+            std::fill(released.data(), released.data() + released.size(), uint8_t{0xA5});
+        }
+        PixelMemory block = PixelMemory::zeroed(next);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block.size(), next);
+        EXPECT_TRUE(std::all_of(block.data(), block.data() + block.size(), [](uint8_t b) { return b == 0; })) << next;
+    }
+}
+
 }  // namespace
 }  // namespace zorbel::gdi
