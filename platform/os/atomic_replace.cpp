@@ -79,6 +79,14 @@ private:
         if (::stat(target_.c_str(), &existing_) == 0) {
             exists_ = true;
             if (S_ISDIR(existing_.st_mode)) fail(EISDIR);
+            // A device, pipe or socket is not a file to replace: the rename would put a plain
+            // file in its place (saving to /dev/null would remove the device).
+            if (!S_ISREG(existing_.st_mode)) {
+                throw Error(err::kPathFileAccessError,
+                            runtimeErrorText(err::kPathFileAccessError) + ": '" + target_.string() +
+                                "' (not a regular file)",
+                            options_.errorSource);
+            }
             if (options_.keepStamps && (existing_.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
                 throw Error(err::kPathFileAccessError,
                             runtimeErrorText(err::kPathFileAccessError) + ": '" + target_.string() + "' (read-only file)",

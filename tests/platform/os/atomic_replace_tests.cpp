@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +115,29 @@ TEST_P(AtomicReplaceTest, FailuresRaiseTheFileErrorNamingThePathAndLeaveNothing)
     }
     EXPECT_EQ(readFile(folder_ / "old"), "old");
     EXPECT_EQ(namesIn(folder_.path()), (std::vector<std::string>{"old", "sub"}));
+}
+
+// A pipe or a device named as the target is refused and stays what it was.
+TEST_P(AtomicReplaceTest, TargetsThatAreNotRegularFilesAreRefusedAndKept) {
+    const fs::path pipe = folder_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<std::string> names{"pipe"};
+    std::vector<fs::path> targets{pipe};
+    // A private copy of the null device where the test may make one (never the real one).
+    const fs::path null = folder_ / "null";
+    if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        targets.push_back(null);
+        names.insert(names.begin(), "null");  // sorted
+    }
+    for (const fs::path& target : targets) {
+        SCOPED_TRACE(target.string());
+        EXPECT_EQ(errorOf([&] { replaceFile(target, "new"); }), err::kPathFileAccessError);
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    if (targets.size() > 1) {
+        EXPECT_TRUE(fs::is_character_file(null));
+    }
+    EXPECT_EQ(namesIn(folder_.path()), names);
 }
 
 // A write cut short by the file size limit (as by a full disk) keeps the old file and leaves no
