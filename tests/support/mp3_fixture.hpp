@@ -8,6 +8,7 @@
 
 namespace zorbel::testing {
 
+// The demo songs' encoding (apps/zorbel-make-demo/tone_mp3.hpp).
 std::vector<unsigned char> encodeTone(double frequency, double seconds);
 
 // Writes count files "<folder>/<artist>/<title>.mp3" of the same encoded tone, each with an
