@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/mixer_layout_example.hpp"
 #include "tests/support/module_fixture.hpp"
 #include "tests/support/picture_fixtures.hpp"
 
@@ -171,36 +172,11 @@ void moduleSeeds(Corpus& c) {
     c.add("patched.bin", Bytes{1, 0x04, 0x38, 0x20, 0x00, 0x14, 0x10});
 }
 
-// Mixer layouts: the documented example (two destinations, source lines, a multiple-item
-// control with texts), an empty list and a uniform control without values.
+// Mixer layouts: the documented example with a second mixer, an empty list and a uniform
+// control without values.
 void mixerLayoutSeeds(Corpus& c) {
     auto text = [](std::string_view json) { return Bytes(json.begin(), json.end()); };
-    c.add("example.json", text(R"({"mixers": [
-  {"manufacturerID": 32769, "productID": 104, "driverVersion": 1280, "productName": "Test Card",
-   "supportFlags": 0,
-   "destinations": [
-     {"lineID": 4294901760, "lineFlags": 1, "componentType": 4, "channels": 2,
-      "shortName": "Master", "name": "Master Volume",
-      "mediaType": 1, "mediaDeviceID": 0, "mediaManufacturerID": 1, "mediaProductID": 2,
-      "mediaDriverVersion": 1280, "mediaProductName": "Test Wave Out",
-      "controls": [
-        {"controlID": 1, "controlType": 1342373889, "controlFlags": 0, "shortName": "Volume",
-         "name": "Master Volume", "minimum": 0, "maximum": 65535, "steps": 65535, "values": [40000, 40000]},
-        {"controlID": 2, "controlType": 536936450, "controlFlags": 1, "shortName": "Mute",
-         "name": "Master Mute", "maximum": 1, "values": [0]}],
-      "sources": [
-        {"lineID": 1, "lineFlags": 1, "componentType": 4101, "channels": 2, "shortName": "CD",
-         "name": "CD Audio", "mediaType": 5,
-         "controls": [
-           {"controlID": 3, "controlType": 1342373889, "shortName": "Volume", "name": "CD Volume",
-            "maximum": 65535, "steps": 65535, "values": [1000, 2000]}]}]},
-     {"lineID": 4294901761, "lineFlags": 1, "componentType": 7, "channels": 2,
-      "shortName": "Recording", "name": "Recording Control",
-      "controls": [
-        {"controlID": 4, "controlType": 1879113729, "controlFlags": 3, "multipleItemsCount": 2,
-         "shortName": "Source", "name": "Recording Source", "maximum": 1,
-         "itemTexts": ["Microphone", "Line In"], "values": [[1, 0]]}],
-      "sources": []}]}]})"));
+    c.add("example.json", text(zorbel::testing::kMixerLayoutExample));
     c.add("empty.json", text(R"({"mixers": []})"));
     c.add("uniform.json", text(R"({"mixers": [{"productName": "T\u00e9st", "destinations": [
       {"lineID": -65536, "channels": 0, "controls": [{"controlID": 9, "controlFlags": 1}]}]}]})"));
