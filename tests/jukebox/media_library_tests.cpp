@@ -22,6 +22,7 @@
 #include "platform/db/connection.hpp"
 #include "platform/db/connection_text.hpp"
 #include "platform/db/db_error.hpp"
+#include "tests/support/killed_child.hpp"
 #include "tests/support/temp_root.hpp"
 
 namespace zorbel::jukebox {
@@ -569,36 +570,14 @@ TEST_F(Library, WritesThatFailOnAFullDiskLeaveNothingBehind) {
     }
 }
 
-std::vector<std::string> readLines(int fd) {
-    std::string all;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(n));
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(all.substr(start, end - start));
-    return lines;
-}
-
 TEST_F(Library, RowsWhoseAddReturnedSurviveAKilledWriter) {
     connected();
     std::mt19937 random(std::random_device{}());
     std::vector<std::string> reported;
     for (int round = 0; round < 30; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            addRowsUntilKilled(fds[1], round);
-        }
-        close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(10000 + random() % 90000));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        std::vector<std::string> lines = readLines(fds[0]);
-        close(fds[0]);
+        std::vector<std::string> lines = zorbel::testing::reportsOfKilledChild(
+            [&](int reportFd) { addRowsUntilKilled(reportFd, round); },
+            std::chrono::microseconds(10000 + random() % 90000));
         reported.insert(reported.end(), lines.begin(), lines.end());
     }
     auto c = db::Connection::open(db::connectionTextFor(dbFile()));

@@ -17,6 +17,7 @@
 #include "jukebox/song_scan.hpp"
 #include "platform/db/connection.hpp"
 #include "platform/db/connection_text.hpp"
+#include "tests/support/killed_child.hpp"
 #include "tests/support/mp3_fixture.hpp"
 #include "tests/support/temp_root.hpp"
 
@@ -100,17 +101,6 @@ TEST_F(Scan, AnAbandonedBatchLeavesNothing) {
     _exit(0);
 }
 
-std::vector<std::string> readLines(int fd) {
-    std::string all;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) all.append(buffer, static_cast<size_t>(n));
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(all.substr(start, end - start));
-    return lines;
-}
-
 TEST_F(Scan, KilledScansKeepEverySongTheyReported) {
     connected();  // creates the file
     std::mt19937 random(std::random_device{}());
@@ -119,19 +109,9 @@ TEST_F(Scan, KilledScansKeepEverySongTheyReported) {
         // Each round brings new songs; those of earlier rounds are skipped or stored now.
         std::vector<std::string> more = zorbel::testing::writeTaggedSongs(songs / std::to_string(round), 1500);
         files.insert(files.end(), more.begin(), more.end());
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            scanUntilKilled(fds[1], files);
-        }
-        close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 150000));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        std::vector<std::string> lines = readLines(fds[0]);
-        close(fds[0]);
+        std::vector<std::string> lines = zorbel::testing::reportsOfKilledChild(
+            [&](int reportFd) { scanUntilKilled(reportFd, files); },
+            std::chrono::microseconds(1000 + random() % 150000));
         reported.insert(reported.end(), lines.begin(), lines.end());
         auto c = db::Connection::open(db::connectionTextFor(dbFile()));
         EXPECT_EQ(c->integrityCheck(), "ok") << "round " << round;
