@@ -1,6 +1,7 @@
 // Player control: the time from play() to the first decoded block reaching the audio engine
 // (median of 20 opens of a short MP3), and the CPU time of playing an MP3 in real time to no
-// output, next to the media framework's own player on the same file:
+// output, next to the media framework's own player on the same file and to the engine playing
+// silence for the same time (the engine's share):
 //   gst-launch-1.0 playbin uri=... audio-sink="fakesink sync=true"
 //   media_bench [seconds]     (default: 60, the length of the MP3 for the CPU comparison)
 
@@ -18,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/engine.hpp"
+#include "platform/audio/stream.hpp"
 #include "platform/media/media_player.hpp"
 #include "platform/window/pump.hpp"
 #include "tests/support/mp3_fixture.hpp"
@@ -75,6 +78,21 @@ double playerCpu(const std::string& file, double seconds) {
     return selfCpu() - before;
 }
 
+// The engine's own share: a stream of silence played for the same time.
+double engineCpu(double seconds) {
+    const double before = selfCpu();
+    auto stream = zorbel::audio::Engine::instance().createStream(
+        {zorbel::audio::Engine::instance().mixingRate(), 2}, [](int16_t* samples, size_t frames) {
+            std::fill(samples, samples + frames * 2, int16_t{0});
+            return frames;
+        });
+    if (!stream) fail("the engine cannot make a stream");
+    stream->play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
+    stream->stop();
+    return selfCpu() - before;
+}
+
 double frameworkCpu(const std::string& file) {
     const std::string uri = "uri=file://" + fs::absolute(file).string();
     const pid_t child = fork();
@@ -109,8 +127,11 @@ int main(int argc, char** argv) {
 
     const double ours = playerCpu(longFile, seconds);
     const double theirs = frameworkCpu(longFile);
+    const double engine = engineCpu(seconds);
     std::printf("CPU for %.0f s of MP3 in real time: player control %.3f s, gst-launch playbin %.3f s, ratio %.2f\n",
                 seconds, ours, theirs, theirs > 0 ? ours / theirs : 0.0);
+    std::printf("of which the audio engine mixing to no output: %.3f s (a stream of silence for the same time)\n",
+                engine);
     fs::remove_all(folder);
     return 0;
 }
