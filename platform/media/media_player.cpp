@@ -21,6 +21,15 @@ float factorOf(int32_t hundredthsDb) {
     return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
 }
 
+// Runs a report handler from a copy: the handler may replace the handlers, close the file or
+// release the control.
+template <typename Handler, typename... Args>
+void call(const Handler& handler, Args... args) {
+    if (!handler) return;
+    const Handler copy = handler;
+    copy(args...);
+}
+
 }  // namespace
 
 MediaPlayer::Impl::Impl() : queue(window::MessageQueue::sharedForThisThread()) {}
@@ -40,16 +49,12 @@ void MediaPlayer::Impl::updateGain() {
 void MediaPlayer::Impl::setOpenState(OpenState state) {
     const OpenState old = std::exchange(openState, state);
     if (old == state) return;
-    post([old, state](Impl& owner) {
-        if (owner.events.openStateChange) owner.events.openStateChange(old, state);
-    });
+    post([old, state](Impl& owner) { call(owner.events.openStateChange, old, state); });
 }
 
 void MediaPlayer::Impl::setReadyState(ReadyState state) {
     if (std::exchange(readyState, state) == state) return;
-    post([state](Impl& owner) {
-        if (owner.events.readyStateChange) owner.events.readyStateChange(state);
-    });
+    post([state](Impl& owner) { call(owner.events.readyStateChange, state); });
 }
 
 void MediaPlayer::Impl::playbackFailed(PlayerError error) {
@@ -58,7 +63,7 @@ void MediaPlayer::Impl::playbackFailed(PlayerError error) {
     if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_PAUSED);
     playState = PlayState::Stopped;
     atEnd = true;  // a later play starts over
-    if (events.error) events.error(error);
+    call(events.error, error);
 }
 
 void MediaPlayer::Impl::streamEnded() {
@@ -69,7 +74,7 @@ void MediaPlayer::Impl::streamEnded() {
     }
     playState = PlayState::Stopped;
     atEnd = true;
-    if (events.endOfStream) events.endOfStream();
+    call(events.endOfStream);
 }
 
 MediaPlayer::MediaPlayer() : impl_(std::make_shared<Impl>()) {}
@@ -204,9 +209,7 @@ void MediaPlayer::setDisplayOption(int32_t id, bool value) { impl_->displayOptio
 PlayerError MediaPlayer::lastError() const { return impl_->lastError; }
 
 void MediaPlayer::reportClick(int button, int shift, int x, int y) {
-    impl_->post([=](Impl& owner) {
-        if (owner.events.click) owner.events.click(button, shift, x, y);
-    });
+    impl_->post([=](Impl& owner) { call(owner.events.click, button, shift, x, y); });
 }
 
 }  // namespace zorbel::media

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,6 +152,30 @@ TEST_F(MediaPlayerTest, TheEndIsReportedOnlyWhileTheQueueIsPumped) {
     EXPECT_EQ(player.playState(), PlayState::Stopped);
     pumpFor(200ms);
     EXPECT_EQ(ends, 1);
+}
+
+TEST_F(MediaPlayerTest, TheEndHandlerMayOpenTheNextFileOrReleaseThePlayer) {
+    const std::string first = write("first.wav", wavBytes(noise(kRate / 10, 2), 2));
+    const std::string second = writeMp3("second.mp3", 0.3);
+    // A jukebox moves on from inside the end report.
+    std::vector<std::string> played;
+    player.setEvents({[&] {
+                          played.push_back(player.information(static_cast<int32_t>(MediaInfoType::ClipFilename)));
+                          if (played.size() == 1 && player.open(second)) player.play();
+                      },
+                      nullptr, nullptr, nullptr, nullptr});
+    ASSERT_TRUE(player.open(first));
+    player.play();
+    ASSERT_TRUE(pumpUntil([&] { return played.size() == 2; }));
+    EXPECT_EQ(played, (std::vector<std::string>{first, second}));
+
+    // Releasing the player from its own end report.
+    auto owned = std::make_unique<MediaPlayer>();
+    owned->setEvents({[&] { owned.reset(); }, nullptr, nullptr, nullptr, nullptr});
+    ASSERT_TRUE(owned->open(first));
+    owned->play();
+    ASSERT_TRUE(pumpUntil([&] { return owned == nullptr; }));
+    pumpFor(100ms);
 }
 
 TEST_F(MediaPlayerTest, AnAccurateSeekStartsAtTheExactFrame) {
