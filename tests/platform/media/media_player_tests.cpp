@@ -178,6 +178,18 @@ TEST_F(MediaPlayerTest, TheEndHandlerMayOpenTheNextFileOrReleaseThePlayer) {
     pumpFor(100ms);
 }
 
+TEST_F(MediaPlayerTest, AFileRemovedWhilePlayingPlaysToItsEnd) {
+    const std::string file = writeMp3("vanishing.mp3", 0.5);
+    openAndWatch(file);
+    player.play();
+    ASSERT_TRUE(pumpUntil([this] { return player.position() > 0.05; }));
+    std::filesystem::remove(file);
+    ASSERT_TRUE(window::runUntil([this] { return ends > 0; }, 5s));
+    EXPECT_TRUE(errors.empty());
+    player.play();  // starts over from the open file
+    ASSERT_TRUE(window::runUntil([this] { return ends > 1; }, 5s));
+}
+
 TEST_F(MediaPlayerTest, AnAccurateSeekStartsAtTheExactFrame) {
     const std::vector<int16_t> source = noise(kRate / 2, 2);
     openAndWatch(write("noise.wav", wavBytes(source, 2)));
