@@ -19,7 +19,7 @@ LAYERS = [
     ["frame"],
     ["platform/os"],
     ["platform/registry", "platform/window", "platform/system", "platform/gdi", "platform/db",
-     "platform/audio", "platform/mixer", "platform/modules"],
+     "platform/audio", "platform/mixer", "platform/modules", "platform/media"],
     ["server", "resources"],
     ["playback", "jukebox", "mixer", "imaging", "tools", "voices"],
     ["library"],
@@ -36,6 +36,7 @@ SIDEWAYS = {
     "platform/audio": {"platform/registry", "platform/window", "platform/system"},
     "platform/mixer": {"platform/audio", "platform/registry", "platform/system"},
     "platform/modules": {"platform/audio", "platform/system", "platform/mixer"},
+    "platform/media": {"platform/audio", "platform/mixer", "platform/window", "platform/system"},
     "jukebox": {"playback"},
     "tools": {"imaging", "jukebox"},
 }
