@@ -3,7 +3,6 @@
 // to discover each format's magic numbers and headers byte by byte.
 // Usage: make_fuzz_seeds <output folder>
 
-#include <png.h>
 
 #include <cstdio>
 #include <cstring>
@@ -47,19 +46,9 @@ Bytes gifFile() {
 }
 
 Bytes pngRgba(int w, int h) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w), image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGBA;
     Bytes pixels(static_cast<size_t>(w * h * 4));
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 37);
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    Bytes out(size);
-    png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
-    out.resize(size);
-    return out;
+    return zorbel::testing::pngRgba(w, h, pixels);
 }
 
 // An icon file whose one image is `image` (a DIB of twice the height, or a PNG).

@@ -162,6 +162,22 @@ Bytes rows32(const std::vector<uint32_t>& pixels) {
     return b;
 }
 
+Bytes pngRgba(int w, int h, const Bytes& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
+        throw std::runtime_error("PNG fixture: size");
+    Bytes out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
+        throw std::runtime_error("PNG fixture: write");
+    out.resize(size);
+    return out;
+}
+
 Bytes png16OfColor(int w, int h, uint16_t red, uint16_t green, uint16_t blue, bool gamma) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);

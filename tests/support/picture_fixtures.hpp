@@ -63,6 +63,9 @@ Bytes bmpFile(const BmpSpec& spec);
 Bytes rows16(int32_t width, const std::vector<uint16_t>& pixels);
 Bytes rows32(const std::vector<uint32_t>& pixels);
 
+// A w x h 8-bit RGBA PNG of the given pixels (w * h * 4 bytes, top row first).
+Bytes pngRgba(int w, int h, const Bytes& rgba);
+
 // A w x h PNG of one 16-bit RGB colour; with `gamma` a gAMA chunk of 1/2.2 is written.
 Bytes png16OfColor(int w, int h, uint16_t red, uint16_t green, uint16_t blue, bool gamma);
 

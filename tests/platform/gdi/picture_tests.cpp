@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <png.h>
 #include <turbojpeg.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "platform/gdi/bitmaps.hpp"
 #include "platform/gdi/brushes_palettes.hpp"
 #include "platform/gdi/picture.hpp"
+#include "tests/support/picture_fixtures.hpp"
 #include "tests/support/temp_root.hpp"
 
 namespace zorbel::gdi {
@@ -45,19 +44,9 @@ Bytes bmp24() {
 }
 
 Bytes pngFile(int w, int h) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w), image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGBA;
     Bytes pixels(static_cast<size_t>(w * h * 4), 0x80);
     pixels[3] = 0;  // first pixel transparent
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    Bytes out(size);
-    png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
-    out.resize(size);
-    return out;
+    return testing::pngRgba(w, h, pixels);
 }
 
 Bytes jpegFile(int w, int h) {
