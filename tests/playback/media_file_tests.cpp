@@ -254,6 +254,20 @@ TEST_F(MediaFileTest, AModulePlaysThroughTheModuleEngineAndItsEndIsPolled) {
     EXPECT_EQ(file->File(), "");
 }
 
+TEST_F(MediaFileTest, PollTicksDuringTheSilenceStartNoSecondEnd) {
+    EventLog events(*file);
+    std::vector<int16_t> statusAtEnd;
+    events.on("EndOfMedia", [&] { statusAtEnd.push_back(file->GetStatus()); });
+    file->setAppendSilence(1300);  // longer than two poll intervals
+    ASSERT_EQ(file->OpenFile(module("tune.mod")), 1);
+    file->Play();
+    ASSERT_TRUE(audio::Engine::instance().renderAhead(1.0));
+    ASSERT_TRUE(pumpUntil([&] { return events.count("EndOfMedia") == 1; }));
+    window::runUntil([] { return false; }, 1200ms);
+    EXPECT_EQ(statusAtEnd, std::vector<int16_t>{2});
+    EXPECT_EQ(file->GetStatus(), 1);
+}
+
 TEST_F(MediaFileTest, RepeatCannotChangeWhilePlayingAndLoopsThePlayerControl) {
     file->setRepeat(true);  // before any open: the player control's play count
     EXPECT_TRUE(file->Repeat());
@@ -380,6 +394,17 @@ TEST_F(MediaFileTest, AClickOnThePlayerWindowCancels) {
     EXPECT_EQ(statusInside, 2) << "raised before the file is closed";
     EXPECT_EQ(file->GetStatus(), 0);
     EXPECT_FALSE(window::isWindow(player));
+
+    // Shown modally, the window holds the caller until the click closes the file.
+    ASSERT_EQ(file->OpenFile(wav("long.wav")), 1);
+    file->Play();
+    const window::WindowHandle modal = file->playerWindowHandle();
+    EveryPump clicker([&] {
+        if (window::isWindow(modal) && window::isWindowVisible(modal)) window::deliverClick(modal, 1, 1);
+    });
+    file->ShowForm(1);
+    EXPECT_EQ(events.count("UserCanceled"), 2u);
+    EXPECT_EQ(file->GetStatus(), 0);
 }
 
 TEST_F(MediaFileTest, ThePlayerWindowIsSizedAroundTheControlAndCentred) {
