@@ -44,7 +44,9 @@ private:
     std::atomic<uint32_t> refs_{0};
 };
 
-EventLog::EventLog(playback::MediaFile& file) : file_(&file), sink_(new Sink(*this)) { file.Advise(sink_.get(), &cookie_); }
+EventLog::EventLog(playback::MediaFile& file) : file_(&file), sink_(new Sink(*this)) {
+    file.Advise(sink_.get(), &cookie_);
+}
 
 EventLog::~EventLog() { file_->Unadvise(cookie_); }
 

@@ -159,7 +159,8 @@ TEST_F(MediaFileTest, FileKeepsTheExactNameItIsGiven) {
     file->setFile("  " + song + " ");
     EXPECT_EQ(file->File(), song);
     const std::string other = wav("other.wav");
-    for (const std::string& ignored : {text::toLower(song), (folder / "missing.wav").string(), folder.path().string()}) {
+    for (const std::string& ignored :
+         {text::toLower(song), (folder / "missing.wav").string(), folder.path().string()}) {
         file->setFile(ignored);
         EXPECT_EQ(file->File(), song) << ignored;
     }
@@ -327,8 +328,7 @@ TEST_F(MediaFileTest, SilenceInterruptedByStopClickOrClose) {
             if (!acted && media->GetStatus() == 2 && media->PlayState() == 0) acted = true, c.act(*media);
         });
         const Clock::time_point start = Clock::now();
-        ASSERT_TRUE(pumpUntil([&] { return acted && media->GetStatus() != 2 && events.seen() == c.events; }))
-            << c.name;
+        ASSERT_TRUE(pumpUntil([&] { return acted && media->GetStatus() != 2 && events.seen() == c.events; })) << c.name;
         window::runUntil([] { return false; }, 100ms);
         EXPECT_LT(secondsSince(start), 2.0) << c.name << ": the wait ends at once";
         EXPECT_EQ(events.seen(), c.events) << c.name;
