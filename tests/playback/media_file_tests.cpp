@@ -217,6 +217,37 @@ TEST_F(MediaFileTest, UnopenableFilesReportTheGermanOpenMessage) {
     EXPECT_NE(file->LastErrorText.find("Beim Öffnen der Datei"), std::string::npos);
 }
 
+TEST_F(MediaFileTest, VanishingAndMisnamedFiles) {
+    // Removed after the open: the engines hold what they need and play to the end.
+    for (const std::string& song : {wav("gone.wav", 0.2), module("gone.mod")}) {
+        auto media = makeRef<MediaFile>();
+        EventLog events(*media);
+        ASSERT_EQ(media->OpenFile(song), 1) << song;
+        std::filesystem::remove(song);
+        media->Play();
+        if (song.ends_with(".mod")) {
+            ASSERT_TRUE(audio::Engine::instance().renderAhead(1.0));
+        }
+        EXPECT_TRUE(pumpUntil([&] { return events.count("EndOfMedia") == 1; })) << song;
+        EXPECT_EQ(media->GetStatus(), 1);
+    }
+    // Named, then removed before the open: the open fails with its message.
+    const std::string named = wav("named.wav");
+    file->setFile(named);
+    std::filesystem::remove(named);
+    file->Play();
+    EXPECT_EQ(file->GetStatus(), 0);
+    EXPECT_EQ(file->LastErrorText.rfind("Beim Öffnen der Datei \"" + named + "\"", 0), 0u);
+    // A module named as a sound file goes to the player control, which plays it or says why not.
+    const std::string misnamed = (folder / "tune.wav").string();
+    std::filesystem::rename(module("tune.mod"), misnamed);
+    file->LastErrorCode = 0;
+    const int32_t opened = file->OpenFile(misnamed);
+    EXPECT_EQ(file->GetStatus(), opened);
+    EXPECT_EQ(opened == 0, file->LastErrorCode != 0);
+    file->CloseFile();
+}
+
 TEST_F(MediaFileTest, AModulePlaysThroughTheModuleEngineAndItsEndIsPolled) {
     EventLog events(*file);
     ASSERT_EQ(file->OpenFile(module("tune.mod", 2)), 1);
