@@ -5,9 +5,7 @@
 
 namespace zorbel::midi {
 
-void invalidMidi(const std::string& reason) {
-    throw Error(kInvalidFileFormat, "Invalid file format: " + reason);
-}
+void invalidMidi(const std::string& reason) { throw Error(kInvalidFileFormat, "Invalid file format: " + reason); }
 
 void MidiBytes::fail(const std::string& reason) const { invalidMidi(what_ + ": " + reason); }
 

@@ -30,7 +30,7 @@ struct MidiEvent {
     uint64_t micros = 0;  // from the start of the song
     uint8_t status = 0;   // 0x80..0xEF
     uint8_t data1 = 0;
-    uint8_t data2 = 0;    // 0 for one-byte messages
+    uint8_t data2 = 0;  // 0 for one-byte messages
 
     int channel() const { return status & 0x0F; }
     int kind() const { return status & 0xF0; }
@@ -44,10 +44,10 @@ struct TempoChange {
 struct MidiSong {
     int format = 0;
     int tracks = 0;
-    uint16_t division = 0;  // the header's word: ticks per quarter, or SMPTE frames and ticks
-    std::vector<MidiEvent> events;  // ordered by time; at one time, in track order
+    uint16_t division = 0;            // the header's word: ticks per quarter, or SMPTE frames and ticks
+    std::vector<MidiEvent> events;    // ordered by time; at one time, in track order
     std::vector<TempoChange> tempos;  // ordered by tick
-    uint64_t lengthMicros = 0;  // the last end of track (or event) of any track
+    uint64_t lengthMicros = 0;        // the last end of track (or event) of any track
 
     uint32_t lengthMillis() const { return static_cast<uint32_t>(lengthMicros / 1000); }
 };

@@ -16,8 +16,8 @@ bool setsChannelState(const MidiEvent& event) {
 }  // namespace
 
 MidiRenderer::MidiRenderer(std::shared_ptr<const MidiSong> song, int sampleRate)
-    : song_(std::move(song)), sampleRate_(sampleRate), synth_(sampleRate),
-      lengthFrames_(framesOf(song_->lengthMicros)), stopFrame_(lengthFrames_) {}
+    : song_(std::move(song)), sampleRate_(sampleRate), synth_(sampleRate), lengthFrames_(framesOf(song_->lengthMicros)),
+      stopFrame_(lengthFrames_) {}
 
 // Songs last at most 2^31 ms, so micros * rate stays far inside 64 bits.
 uint64_t MidiRenderer::framesOf(uint64_t micros) const {

@@ -45,9 +45,8 @@ Sequencer::Sequencer(const std::string& path) {
     auto& engine = audio::Engine::instance();
     const int rate = engine.mixingRate();
     state_ = std::make_shared<SequencerState>(std::move(song), rate);
-    stream_ = engine.createStream({rate, 2}, [state = state_](int16_t* samples, size_t frames) {
-        return state->render(samples, frames);
-    });
+    stream_ = engine.createStream(
+        {rate, 2}, [state = state_](int16_t* samples, size_t frames) { return state->render(samples, frames); });
     if (!stream_) throw Error(err::kDeviceUnavailable, "MIDI synthesizer unavailable: the audio engine made no stream");
     stream_->onFinished([this] { streamFinished(); });
 }

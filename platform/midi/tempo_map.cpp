@@ -42,8 +42,8 @@ uint64_t TempoMap::microsAt(uint64_t tick) {
     }
     while (next_ < tempos_.size() && tempos_[next_].tick <= tick) {
         const TempoChange& change = tempos_[next_++];
-        segmentMicros_ = saturate(static_cast<unsigned __int128>(segmentMicros_) +
-                                  span(change.tick - segmentTick_, tempo_));
+        segmentMicros_ =
+            saturate(static_cast<unsigned __int128>(segmentMicros_) + span(change.tick - segmentTick_, tempo_));
         segmentTick_ = change.tick;
         tempo_ = change.microsPerQuarter;
     }

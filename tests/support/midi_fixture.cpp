@@ -42,7 +42,8 @@ MidiTrack& MidiTrack::program(uint32_t ticks, int channel, int program) {
 }
 
 MidiTrack& MidiTrack::noteOn(uint32_t ticks, int channel, int key, int velocity) {
-    return event(ticks, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)});
+    return event(ticks,
+                 {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)});
 }
 
 MidiTrack& MidiTrack::noteOff(uint32_t ticks, int channel, int key) {
@@ -67,8 +68,8 @@ std::vector<uint8_t> makeMidiFile(int format, uint16_t division, const std::vect
 }
 
 std::string writeMidiFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return file.string();
 }
 

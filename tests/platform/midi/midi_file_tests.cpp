@@ -53,8 +53,8 @@ TEST(MidiFileTest, SmpteDivisionsCountFramesAndIgnoreTempo) {
         uint32_t ticks;
         uint32_t millis;
     };
-    for (const Case& c : {Case{-25, 40, 1000, 1000}, Case{-24, 10, 240, 1000}, Case{-30, 2, 600, 10000},
-                          Case{-29, 1, 30, 1001}}) {
+    for (const Case& c :
+         {Case{-25, 40, 1000, 1000}, Case{-24, 10, 240, 1000}, Case{-30, 2, 600, 10000}, Case{-29, 1, 30, 1001}}) {
         MidiTrack track;
         track.tempo(0, 100000).end(c.ticks);
         const auto division = static_cast<uint16_t>(static_cast<uint8_t>(c.fps) << 8 | c.ticksPerFrame);
