@@ -17,24 +17,31 @@ struct SequencerState {
     SequencerState(std::shared_ptr<const MidiSong> song, int rate) : renderer(std::move(song), rate) {}
 
     size_t render(int16_t* stereo, size_t frames) {
-        size_t rendered;
+        size_t rendered = frames;
+        bool finished = false;
         {
             std::lock_guard lock(mutex);
-            // Not playing (a stop on its way): silence that keeps the stream going.
             if (mode == SequencerMode::Playing) {
                 rendered = renderer.render(stereo, frames);
+                finished = rendered < frames;
+                if (finished) mode = SequencerMode::Stopped;
             } else {
+                // A stop on its way: silence that keeps the stream going.
                 std::fill(stereo, stereo + 2 * frames, int16_t{0});
-                rendered = frames;
             }
         }
         ramp.apply(stereo, rendered, 2, lineGain->get());
+        if (finished) {
+            std::lock_guard lock(mutex);  // the owner changes the handler under this lock
+            if (ended) ended();
+        }
         return rendered;
     }
 
     mutable std::mutex mutex;
     MidiRenderer renderer;
     SequencerMode mode = SequencerMode::Stopped;
+    std::function<void()> ended;
     // Engine thread only.
     std::shared_ptr<const audio::ChannelGain> lineGain = mixerapi::sourceLineGain(mixerapi::SourceLine::Synth);
     audio::GainRamp ramp{lineGain->get()};
@@ -48,12 +55,16 @@ Sequencer::Sequencer(const std::string& path) {
     stream_ = engine.createStream(
         {rate, 2}, [state = state_](int16_t* samples, size_t frames) { return state->render(samples, frames); });
     if (!stream_) throw Error(err::kDeviceUnavailable, "MIDI synthesizer unavailable: the audio engine made no stream");
-    stream_->onFinished([this] { streamFinished(); });
 }
 
 Sequencer::~Sequencer() {
-    stream_->onFinished({});
+    onEnd(nullptr);
     stream_->stop();
+}
+
+void Sequencer::onEnd(std::function<void()> handler) {
+    std::lock_guard lock(state_->mutex);
+    state_->ended = std::move(handler);
 }
 
 uint32_t Sequencer::lengthMs() const {
@@ -68,7 +79,6 @@ uint32_t Sequencer::positionMs() const {
 
 SequencerMode Sequencer::mode() const {
     std::lock_guard lock(state_->mutex);
-    if (state_->mode == SequencerMode::Playing && state_->renderer.atStop()) return SequencerMode::Stopped;
     return state_->mode;
 }
 
@@ -110,17 +120,6 @@ bool Sequencer::seek(uint32_t ms) {
     r.seek(r.framesOf(uint64_t{ms} * 1000));
     r.setStopFrame(r.lengthFrames());
     return true;
-}
-
-// A report of an earlier play may arrive after a stop or a new play: only a play that is still
-// on and has reached its stop frame has ended.
-void Sequencer::streamFinished() {
-    {
-        std::lock_guard lock(state_->mutex);
-        if (state_->mode != SequencerMode::Playing || !state_->renderer.atStop()) return;
-        state_->mode = SequencerMode::Stopped;
-    }
-    if (endHandler_) endHandler_();
 }
 
 }  // namespace zorbel::midi

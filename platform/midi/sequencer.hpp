@@ -3,10 +3,10 @@
 // stream, on the software mixer's "Synth" line (its volume and mute scale the sound). Positions
 // and the length are milliseconds from the start of the song, tempo changes included.
 //
-// Made, driven and released on one thread, whose message queue carries the end report. Modes:
-// stopped (also after the end), playing, paused; stop and pause both keep the position, and a
-// seek stops playing. The position is the rendered one, at most a few tens of milliseconds
-// ahead of what has been heard.
+// Driven from any one thread at a time; the engine thread renders inside the stream's callback,
+// so mode and position are safe to read from anywhere. Modes: stopped (also after the end),
+// playing, paused; stop and pause both keep the position, and a seek stops playing. The
+// position is the rendered one, at most a few tens of milliseconds ahead of what was heard.
 
 #include <cstdint>
 #include <functional>
@@ -46,17 +46,16 @@ public:
     // Stops playing and moves to `ms`; false (nothing changes) past the end.
     bool seek(uint32_t ms);
 
-    // Runs on this object's thread once playing reached its end (or `to`) and was heard; not
-    // after stop, pause or seek.
-    void onEnd(std::function<void()> handler) { endHandler_ = std::move(handler); }
+    // Runs on the engine thread when a play has rendered its last frame (the end or `to`); not
+    // for stop, pause or seek. It must be short and must not call back into this object (post
+    // a message instead).
+    void onEnd(std::function<void()> handler);
 
 private:
-    void streamFinished();
     void halt(SequencerMode mode);
 
     std::shared_ptr<SequencerState> state_;
     std::shared_ptr<audio::Stream> stream_;
-    std::function<void()> endHandler_;
 };
 
 }  // namespace zorbel::midi

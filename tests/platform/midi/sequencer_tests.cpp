@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "frame/error.hpp"
 #include "platform/audio/engine.hpp"
 #include "platform/midi/midi_renderer.hpp"
 #include "platform/midi/sequencer.hpp"
-#include "platform/window/pump.hpp"
 #include "tests/platform/audio/audio_test_support.hpp"
 #include "tests/support/midi_fixture.hpp"
 #include "tests/support/temp_root.hpp"
@@ -56,6 +57,13 @@ std::vector<double> onsets(const std::vector<int16_t>& stereo, int rate, double 
         lastLoud = frame;
     }
     return found;
+}
+
+// The end report comes from the engine thread: polls for it.
+bool waitFor(const std::atomic<int>& count, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (count.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    return count.load() > 0;
 }
 
 std::vector<int16_t> renderSeconds(MidiRenderer& renderer, double seconds) {
@@ -111,14 +119,15 @@ TEST_F(SequencerTest, PlaysTheFileAudiblyOnTheSynthLineAndReportsItsEnd) {
     audio::WavOutput output;
     Sequencer sequencer(write("two.mid", twoNotes()));
     EXPECT_EQ(sequencer.lengthMs(), 2000u);
-    int ends = 0;
+    std::atomic<int> ends{0};
     sequencer.onEnd([&] { ++ends; });
     ASSERT_TRUE(sequencer.play());
     EXPECT_EQ(sequencer.mode(), SequencerMode::Playing);
-    EXPECT_TRUE(window::runUntil([&] { return ends > 0; }, 5s));
+    EXPECT_TRUE(waitFor(ends, 5s));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(sequencer.mode(), SequencerMode::Stopped);
     EXPECT_EQ(sequencer.positionMs(), 2000u);
+    std::this_thread::sleep_for(200ms);  // the queued end of the song reaches the file
     audio::Engine::instance().shutdown();
     const auto wav = testing::readWav(output.path());
     ASSERT_TRUE(wav);
@@ -143,22 +152,22 @@ TEST_F(SequencerTest, SeekPauseStopAndRangesMoveThePositionAsTold) {
     EXPECT_FALSE(sequencer.play(0, 2100));
     EXPECT_EQ(sequencer.mode(), SequencerMode::Stopped);
 
-    int ends = 0;
+    std::atomic<int> ends{0};
     sequencer.onEnd([&] { ++ends; });
     ASSERT_TRUE(sequencer.play(1000, 1300));
     EXPECT_GE(sequencer.positionMs(), 1000u);
-    EXPECT_TRUE(window::runUntil([&] { return ends > 0; }, 3s));
+    EXPECT_TRUE(waitFor(ends, 3s));
     EXPECT_EQ(sequencer.positionMs(), 1300u);
     EXPECT_EQ(sequencer.mode(), SequencerMode::Stopped);
 
     ASSERT_TRUE(sequencer.play(0));
-    window::runUntil([] { return false; }, 300ms);
+    std::this_thread::sleep_for(300ms);
     sequencer.pause();
     EXPECT_EQ(sequencer.mode(), SequencerMode::Paused);
     const uint32_t paused = sequencer.positionMs();
     EXPECT_GT(paused, 150u);
     EXPECT_LT(paused, 800u);
-    window::runUntil([] { return false; }, 200ms);
+    std::this_thread::sleep_for(200ms);
     EXPECT_EQ(sequencer.positionMs(), paused);
     ASSERT_TRUE(sequencer.play());  // resumes where it paused
     EXPECT_EQ(sequencer.mode(), SequencerMode::Playing);
@@ -167,7 +176,7 @@ TEST_F(SequencerTest, SeekPauseStopAndRangesMoveThePositionAsTold) {
     EXPECT_EQ(sequencer.positionMs(), 100u);
     sequencer.stop();  // on a stopped sequencer too
     EXPECT_EQ(sequencer.positionMs(), 100u);
-    window::runUntil([] { return false; }, 200ms);
+    std::this_thread::sleep_for(200ms);
     EXPECT_EQ(ends, 1);  // no report for the play that was paused and stopped
 }
 
