@@ -114,11 +114,14 @@ std::string formatLength(TimeFormat format, const Device& device, Ticks length) 
     return msfText(ticksToFrames(device, length));
 }
 
-ErrorNumber parsePosition(TimeFormat format, const Device& device, std::string_view text, Ticks& position) {
+ErrorNumber parsePosition(TimeFormat format, const Device& device, std::string_view text, Ticks& position,
+                          bool* between) {
+    if (between) *between = false;
     if (format == TimeFormat::Milliseconds) {
         int64_t ms = 0;
         if (!parseCount(text, kMaxMilliseconds, ms)) return kErrBadInteger;
         position = ms * device.ticksPerSecond() / 1000;
+        if (between) *between = ms * device.ticksPerSecond() % 1000 != 0;
         return kOk;
     }
     std::vector<int64_t> fields;
@@ -132,6 +135,7 @@ ErrorNumber parsePosition(TimeFormat format, const Device& device, std::string_v
         base = device.trackStart(static_cast<int>(fields[0]));
     }
     position = base + framesToTicks(device, frames);
+    if (between) *between = frames * device.ticksPerSecond() % kFramesPerSecond != 0;
     return kOk;
 }
 

@@ -21,6 +21,8 @@ bool parseTimeFormatName(std::string_view word, TimeFormat& format);
 std::string formatPosition(TimeFormat format, const Device& device, Ticks position);
 std::string formatLength(TimeFormat format, const Device& device, Ticks length);
 // 270 for a text that is no position of the format, 282 for a field or track out of range.
-ErrorNumber parsePosition(TimeFormat format, const Device& device, std::string_view text, Ticks& position);
+// A time between two ticks gives the earlier tick and sets `between`.
+ErrorNumber parsePosition(TimeFormat format, const Device& device, std::string_view text, Ticks& position,
+                          bool* between = nullptr);
 
 }  // namespace zorbel::mci

@@ -16,8 +16,12 @@ Ticks endOf(const Device& device) { return device.startPosition() + device.lengt
 ErrorNumber positionWord(const OpenDevice& open, const Command& command, size_t index, Ticks& position) {
     if (index >= command.size()) return kErrMissingParameter;
     const Device& device = *open.device;
-    if (ErrorNumber error = parsePosition(open.timeFormat, device, command.words[index], position)) return error;
-    if (position < device.startPosition() || position > endOf(device)) return kErrOutOfRange;
+    bool between = false;
+    if (ErrorNumber error = parsePosition(open.timeFormat, device, command.words[index], position, &between)) {
+        return error;
+    }
+    const Ticks end = endOf(device);
+    if (position < device.startPosition() || position > end || (position == end && between)) return kErrOutOfRange;
     return kOk;
 }
 
