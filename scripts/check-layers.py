@@ -19,8 +19,8 @@ LAYERS = [
     ["frame"],
     ["platform/os"],
     ["platform/registry", "platform/window", "platform/system", "platform/gdi", "platform/db",
-     "platform/audio", "platform/mixer", "platform/modules", "platform/media",
-     "platform/midi"],
+     "platform/audio", "platform/mixer", "platform/modules", "platform/media", "platform/midi",
+     "platform/mci"],
     ["server", "resources"],
     ["playback", "jukebox", "mixer", "imaging", "tools", "voices"],
     ["library"],
@@ -39,6 +39,7 @@ SIDEWAYS = {
     "platform/modules": {"platform/audio", "platform/system", "platform/mixer"},
     "platform/media": {"platform/audio", "platform/mixer", "platform/window", "platform/system"},
     "platform/midi": {"platform/audio", "platform/mixer", "platform/system"},
+    "platform/mci": {"platform/audio", "platform/mixer", "platform/media", "platform/window", "platform/system"},
     "jukebox": {"playback"},
     "tools": {"imaging", "jukebox"},
 }
