@@ -39,7 +39,8 @@ SIDEWAYS = {
     "platform/modules": {"platform/audio", "platform/system", "platform/mixer"},
     "platform/media": {"platform/audio", "platform/mixer", "platform/window", "platform/system"},
     "platform/midi": {"platform/audio", "platform/mixer", "platform/system"},
-    "platform/mci": {"platform/audio", "platform/mixer", "platform/media", "platform/window", "platform/system"},
+    "platform/mci": {"platform/audio", "platform/mixer", "platform/media", "platform/midi", "platform/window",
+                     "platform/system"},
     "jukebox": {"playback"},
     "tools": {"imaging", "jukebox"},
 }

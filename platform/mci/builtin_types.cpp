@@ -2,6 +2,7 @@
 
 #include "platform/mci/errors.hpp"
 #include "platform/mci/media_device.hpp"
+#include "platform/mci/sequencer_device.hpp"
 #include "platform/mci/wave_device.hpp"
 
 namespace zorbel::mci {
@@ -19,7 +20,7 @@ std::unique_ptr<Device> noDriver(const std::string&, ErrorNumber& error) {
 std::vector<DeviceType> builtInDeviceTypes() {
     return {
         {"cdaudio", "Zorbel CD Audio", false, noDriver},
-        {"sequencer", "Zorbel MIDI Sequencer", true, noDriver},
+        {"sequencer", "Zorbel MIDI Sequencer", true, openSequencerDevice},
         {"waveaudio", "Zorbel Wave Audio", true, openWaveDevice},
         {"mpegvideo", "Zorbel Media Player", true, openMediaDevice},
     };
