@@ -19,7 +19,7 @@ LAYERS = [
     ["frame"],
     ["platform/os"],
     ["platform/registry", "platform/window", "platform/system", "platform/gdi", "platform/db",
-     "platform/audio", "platform/mixer", "platform/modules", "platform/media"],
+     "platform/audio", "platform/mixer", "platform/modules", "platform/media", "platform/cd"],
     ["server", "resources"],
     ["playback", "jukebox", "mixer", "imaging", "tools", "voices"],
     ["library"],
@@ -37,6 +37,7 @@ SIDEWAYS = {
     "platform/mixer": {"platform/audio", "platform/registry", "platform/system"},
     "platform/modules": {"platform/audio", "platform/system", "platform/mixer"},
     "platform/media": {"platform/audio", "platform/mixer", "platform/window", "platform/system"},
+    "platform/cd": {"platform/audio", "platform/mixer"},
     "jukebox": {"playback"},
     "tools": {"imaging", "jukebox"},
 }
