@@ -53,7 +53,7 @@ const LibraryInfo& zorbelLibrary() {
         l.enums = {&jukebox::songFileTypeInfo(), &imaging::filterTypesInfo(), &imaging::filterErrorInfo(),
                    &mixer::mixerLineFlagsInfo(), &mixer::mixerComponentTypesInfo(), &mixer::targetMediaTypesInfo(),
                    &mixer::mixerControlClassesInfo(), &mixer::mixerControlFlagsInfo(), &mixer::mixerControlTypesInfo()};
-        l.records = {&jukebox::musicEntryInfo()};
+        l.records = {&jukebox::musicEntryInfo(), &tools::wavInfoInfo()};
         return l;
     }();
     return library;

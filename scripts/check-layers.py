@@ -19,7 +19,7 @@ LAYERS = [
     ["frame"],
     ["platform/os"],
     ["platform/registry", "platform/window", "platform/system", "platform/gdi", "platform/db",
-     "platform/audio", "platform/mixer", "platform/modules", "platform/media", "platform/cd"],
+     "platform/audio", "platform/mixer", "platform/modules", "platform/media", "platform/cd", "platform/mci"],
     ["server", "resources"],
     ["playback", "jukebox", "mixer", "imaging", "tools", "voices"],
     ["library"],
@@ -38,6 +38,7 @@ SIDEWAYS = {
     "platform/modules": {"platform/audio", "platform/system", "platform/mixer"},
     "platform/media": {"platform/audio", "platform/mixer", "platform/window", "platform/system"},
     "platform/cd": {"platform/audio", "platform/mixer"},
+    "platform/mci": {"platform/audio", "platform/mixer", "platform/media", "platform/window", "platform/system"},
     "jukebox": {"playback"},
     "tools": {"imaging", "jukebox"},
 }

@@ -1,0 +1,59 @@
+// ToolsC's sound and media control helpers: error texts, typed command strings, the simple
+// sound player and the wave header.
+
+#include "frame/error.hpp"
+#include "frame/text.hpp"
+#include "platform/mci/errors.hpp"
+#include "platform/mci/interpreter.hpp"
+#include "platform/mci/simple_sound.hpp"
+#include "platform/mci/wave_header.hpp"
+#include "tools/mci_error_text.hpp"
+#include "tools/tools_c.hpp"
+
+namespace zorbel::tools {
+
+namespace {
+
+// The reply buffer the classic helpers hand over: 255 characters with the terminating NUL.
+constexpr size_t kReplyBuffer = 255;
+
+}  // namespace
+
+std::string ToolsC::GetMCIErrorDesc(int16_t errorCode) { return mciErrorText(errorCode); }
+
+std::string ToolsC::MCIPromptSendString(std::string MCIString) {
+    std::string reply;
+    mci::ErrorNumber error = mci::sendString(MCIString, reply);
+    if (error == mci::kOk && reply.size() >= kReplyBuffer) error = mci::kErrParamOverflow;
+    if (error != mci::kOk) {
+        if (error > 32767) throw Error::runtime(err::kOverflow);
+        return "Fehler: " + mciErrorText(static_cast<int32_t>(error));
+    }
+    if (text::trim(reply).empty()) return "OK.";
+    return "OK. (" + reply + ")";
+}
+
+void ToolsC::PlaySound(std::string File, bool InBackground, bool PlayLoop) {
+    if (text::trim(File).empty()) return;
+    uint32_t flags = mci::kSoundSync;
+    if (InBackground) flags |= mci::kSoundAsync;
+    if (PlayLoop) flags |= mci::kSoundLoop;
+    mci::playSimpleSound(File, flags);
+}
+
+bool ToolsC::GetWaveInfo(std::string Filename, WAVInfo& InfoStruct) {
+    const std::optional<mci::WaveHeader> header = mci::readWaveHeader(Filename);
+    if (!header) return false;
+    InfoStruct.Riff_Format = header->riffMarker;
+    InfoStruct.chunk_size = header->riffSize;
+    InfoStruct.ChunkID = header->formType;
+    InfoStruct.fmt = header->firstChunk;
+    InfoStruct.Wave_Format = header->formatTag;
+    InfoStruct.Channels = header->channels;
+    InfoStruct.SamplesPerSecond = header->sampleRate;
+    InfoStruct.AverageBytesPerSecond = header->byteRate;
+    InfoStruct.BlockAlign = header->blockAlign;
+    return mci::isRiffWave(*header);
+}
+
+}  // namespace zorbel::tools
