@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cd_image_fixture.hpp"
 #include "tests/support/midi_fixture.hpp"
 #include "tests/support/mixer_layout_example.hpp"
 #include "tests/support/module_fixture.hpp"
@@ -186,6 +187,14 @@ void midiSeeds(Corpus& c) {
     c.add("smpte.mid", zorbel::testing::makeMidiFile(0, 0xE728, {smpte}));
 }
 
+// Cue sheets of cue/bin images: plain, with CR LF, an INDEX 00 and a PREGAP, a data track.
+void cueSheetSeeds(Corpus& c) {
+    using zorbel::testing::cueSheetFor;
+    c.add("three.cue", cueSheetFor("disc.bin", {{75}, {150}, {30}}));
+    c.add("crlf_gaps.cue", cueSheetFor("My Disc.bin", {{75}, {150, true, 20}, {30, true, 0, 150}}, true));
+    c.add("data.cue", cueSheetFor("mixed.bin", {{4500, false}, {750}}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,7 +210,7 @@ int main(int argc, char** argv) {
     for (Target t : {Target{"fuzz_picture_loader", pictureSeeds}, Target{"fuzz_palette_parser", paletteSeeds},
                      Target{"fuzz_playlist_parser", playlistSeeds}, Target{"fuzz_tag_and_frame", tagSeeds},
                      Target{"fuzz_module_info", moduleSeeds}, Target{"fuzz_mixer_layout", mixerLayoutSeeds},
-                     Target{"fuzz_midi_file", midiSeeds}}) {
+                     Target{"fuzz_midi_file", midiSeeds}, Target{"fuzz_cue_sheet", cueSheetSeeds}}) {
         Corpus corpus(root, t.name);
         t.make(corpus);
         std::printf("seeds: %d for %s\n", corpus.count(), t.name);
