@@ -8,6 +8,7 @@
 #include "platform/mci/command_words.hpp"
 #include "platform/mci/errors.hpp"
 #include "platform/mci/open_devices.hpp"
+#include "platform/window/pump.hpp"
 #include "platform/window/send.hpp"
 
 namespace zorbel::mci {
@@ -52,6 +53,18 @@ uint32_t deviceIdOf(Interpreter::State& state, const Command& command) {
     return open ? open->id : 0;
 }
 
+// Until the device's play has ended and its last sound has been heard. The calling thread's
+// queue is pumped meanwhile: a device may learn of its end through it (the player control).
+void waitForPlay(Interpreter::State& state, uint32_t deviceId) {
+    const auto stillPlaying = [&state, deviceId] {
+        std::lock_guard lock(state.mutex);
+        const OpenDevice* open = state.findId(deviceId);
+        return open && open->device->mode() == Mode::Playing;
+    };
+    while (stillPlaying()) window::runUntil([] { return false; }, std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(kQueuedSoundTime);
+}
+
 }  // namespace
 
 Interpreter& Interpreter::instance() {
@@ -83,12 +96,7 @@ ErrorNumber Interpreter::send(std::string_view commandText, std::string& reply, 
             window::postMessage(callback, kNotifyMessage, kNotifySuccessful, deviceIdOf(*state_, command));
         }
     }
-    while (waitFor != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::lock_guard lock(state_->mutex);
-        const OpenDevice* open = state_->findId(waitFor);
-        if (!open || open->device->mode() != Mode::Playing) break;
-    }
+    if (waitFor != 0) waitForPlay(*state_, waitFor);
     return kOk;
 }
 

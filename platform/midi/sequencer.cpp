@@ -112,6 +112,15 @@ void Sequencer::pause() {
     if (mode() == SequencerMode::Playing) halt(SequencerMode::Paused);
 }
 
+void Sequencer::resume() {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->mode != SequencerMode::Paused) return;
+        state_->mode = SequencerMode::Playing;
+    }
+    stream_->play();
+}
+
 void Sequencer::setMuted(bool muted) { state_->muted.store(muted); }
 
 void Sequencer::stop() { halt(SequencerMode::Stopped); }
