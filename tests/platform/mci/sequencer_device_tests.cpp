@@ -77,9 +77,12 @@ TEST_F(SequencerDeviceTest, AResumedPlayStopsWhereThePlayWasToldToStop) {
     send("open \"" + (folder / "none.mid").string() + "\" type sequencer alias none", kErrFileNotFound);
 }
 
-TEST_F(SequencerDeviceTest, PlaysAudiblyIntoTheWavOutput) {
+TEST_F(SequencerDeviceTest, PlaysAudiblyIntoTheWavOutputUnlessItsAudioIsOff) {
     audio::WavOutput output;
     send("open \"" + song() + "\" type sequencer alias song");
+    send("set song audio all off");
+    send("play song from 0 to 500 wait");
+    send("set song audio all on");
     send("play song wait");
     send("close song");
     std::this_thread::sleep_for(100ms);
@@ -87,7 +90,7 @@ TEST_F(SequencerDeviceTest, PlaysAudiblyIntoTheWavOutput) {
     const auto wav = zorbel::testing::readWav(output.path());
     ASSERT_TRUE(wav);
     EXPECT_GT(wav->peak(), 1000);
-    EXPECT_NEAR(wav->soundingSeconds(400), 1.5, 0.2);  // the held chord
+    EXPECT_NEAR(wav->soundingSeconds(400), 1.0, 0.2);  // the held chord after its muted first half second
 }
 
 }  // namespace
