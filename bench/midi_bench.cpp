@@ -27,11 +27,12 @@ namespace fs = std::filesystem;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double throughEngine(const std::string& song, const fs::path& wav, int length) {
+double throughEngine(const std::string& song, const fs::path& wav, int length, double& opening) {
     setenv("ZORBEL_AUDIO_OUTPUT", ("wav:" + wav.string()).c_str(), 1);
     const auto start = Clock::now();
     {
         zorbel::midi::Sequencer sequencer(song);
+        opening = std::min(opening, seconds(Clock::now() - start));
         sequencer.play();
         zorbel::audio::Engine::instance().renderAhead(length);
         sequencer.stop();
@@ -75,15 +76,16 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     const std::string song = zorbel::testing::writeMidiFile(folder / "song.mid", zorbel::testing::makeBusySong(length));
 
-    double engine = 1e9, program = 1e9;
+    double engine = 1e9, program = 1e9, opening = 1e9;
     for (int run = 0; run < runs; ++run) {
-        engine = std::min(engine, throughEngine(song, folder / "engine.wav", length));
+        engine = std::min(engine, throughEngine(song, folder / "engine.wav", length, opening));
         program = std::min(program, fluidsynthProgram(song, folder / "fluidsynth.wav", soundFont));
     }
     std::printf("SoundFont %s, song of %d s, best of %d\n", soundFont.c_str(), length, runs);
     std::printf("%-22s %10s %14s\n", "renderer", "time (s)", "WAV length (s)");
     std::printf("%-22s %10.3f %14.2f\n", "engine (Sequencer)", engine, wavSeconds(folder / "engine.wav"));
     std::printf("%-22s %10.3f %14.2f\n", "fluidsynth -F", program, wavSeconds(folder / "fluidsynth.wav"));
+    std::printf("of which opening the file (engine and SoundFont): %.3f s\n", opening);
     std::printf("ratio engine / fluidsynth: %.2f (goal <= 1.3)\n", engine / program);
     // fluidsynth renders a few seconds past the song's end: the same ratio per second of sound.
     std::printf("per second of sound: %.2f\n",

@@ -1,21 +1,30 @@
 #include "platform/mci/sequencer_device.hpp"
 
-#include <filesystem>
+#include <algorithm>
+#include <optional>
 
 #include "frame/error.hpp"
 #include "platform/mci/errors.hpp"
+#include "platform/midi/midi_file.hpp"
 #include "platform/midi/sequencer.hpp"
 
 namespace zorbel::mci {
 
 namespace {
 
+using midi::SequencerMode;
+
+// Positions cross the device interface in milliseconds, the sequencer's own unit.
+std::optional<uint32_t> millisOf(std::optional<Ticks> ticks) {
+    if (!ticks) return std::nullopt;
+    return static_cast<uint32_t>(std::clamp<Ticks>(*ticks, 0, midi::kMaxSongMillis));
+}
+
 class SequencerDevice final : public Device {
 public:
     explicit SequencerDevice(const std::string& path) : sequencer_(path) {
         sequencer_.onEnd([this] { reportPlayEnded(); });
     }
-    ~SequencerDevice() override { sequencer_.onEnd(nullptr); }
 
     Capabilities capabilities() const override {
         Capabilities caps;
@@ -24,36 +33,31 @@ public:
     }
 
     ErrorNumber play(std::optional<Ticks> from, std::optional<Ticks> to) override {
-        std::optional<uint32_t> first;
-        if (from) first = static_cast<uint32_t>(*from);
-        playTo_.reset();
-        if (to) playTo_ = static_cast<uint32_t>(*to);
-        return sequencer_.play(first, playTo_) ? kOk : kErrOutOfRange;
+        return sequencer_.play(millisOf(from), millisOf(to)) ? kOk : kErrOutOfRange;
     }
     ErrorNumber pause() override {
         sequencer_.pause();
         return kOk;
     }
-    // Goes on after a pause, to the end the play was given.
     ErrorNumber resume() override {
-        if (sequencer_.mode() != midi::SequencerMode::Paused) return kOk;
-        return sequencer_.play(std::nullopt, playTo_) ? kOk : kErrOutOfRange;
+        if (sequencer_.mode() == SequencerMode::Paused) sequencer_.play();
+        return kOk;
     }
     ErrorNumber stop() override {
         sequencer_.stop();
         return kOk;
     }
-    ErrorNumber seek(Ticks position) override {
-        return sequencer_.seek(static_cast<uint32_t>(position)) ? kOk : kErrOutOfRange;
+    ErrorNumber seek(Ticks position) override { return sequencer_.seek(*millisOf(position)) ? kOk : kErrOutOfRange; }
+    ErrorNumber setAudio(bool on) override {
+        sequencer_.setMuted(!on);
+        return kOk;
     }
-    // The sequencer has no mute of its own; the Synth line of the mixer mutes it.
-    ErrorNumber setAudio(bool) override { return kErrUnsupportedFunction; }
 
     Mode mode() const override {
         switch (sequencer_.mode()) {
-            case midi::SequencerMode::Playing: return Mode::Playing;
-            case midi::SequencerMode::Paused: return Mode::Paused;
-            case midi::SequencerMode::Stopped: break;
+            case SequencerMode::Playing: return Mode::Playing;
+            case SequencerMode::Paused: return Mode::Paused;
+            case SequencerMode::Stopped: break;
         }
         return Mode::Stopped;
     }
@@ -62,23 +66,29 @@ public:
 
 private:
     midi::Sequencer sequencer_;
-    std::optional<uint32_t> playTo_;
 };
+
+ErrorNumber errorNumberOf(const Error& e) {
+    switch (e.number()) {
+        case err::kFileNotFound:
+        case err::kPathNotFound: return kErrFileNotFound;
+        case midi::kInvalidFileFormat: return kErrInvalidFile;
+        case err::kDeviceUnavailable: return kErrCannotLoadDriver;
+        default: return kErrFileRead;
+    }
+}
 
 }  // namespace
 
 std::unique_ptr<Device> openSequencerDevice(const std::string& path, ErrorNumber& error) {
-    std::error_code missing;
-    if (!std::filesystem::is_regular_file(path, missing)) {
-        error = kErrFileNotFound;
+    try {
+        auto device = std::make_unique<SequencerDevice>(path);
+        error = kOk;
+        return device;
+    } catch (const Error& e) {
+        error = errorNumberOf(e);
         return nullptr;
     }
-    try {
-        return std::make_unique<SequencerDevice>(path);
-    } catch (const Error& failure) {
-        error = failure.number() == err::kDeviceUnavailable ? kErrCannotLoadDriver : kErrInvalidFile;
-    }
-    return nullptr;
 }
 
 }  // namespace zorbel::mci

@@ -23,7 +23,7 @@ inline constexpr int32_t kInvalidFileFormat = 321;
 // Positions are 32-bit milliseconds: a song may last at most this long.
 inline constexpr uint64_t kMaxSongMillis = 0x7FFFFFFF;
 // Files larger than this are refused before they are read.
-inline constexpr uint64_t kMaxFileBytes = 64ull << 20;
+inline constexpr uint64_t kMaxFileBytes = 16ull << 20;
 
 // A channel message: note on/off, key and channel pressure, controller, program, pitch bend.
 struct MidiEvent {

@@ -1,6 +1,7 @@
 #include "platform/midi/sequencer.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "frame/error.hpp"
@@ -30,7 +31,7 @@ struct SequencerState {
                 std::fill(stereo, stereo + 2 * frames, int16_t{0});
             }
         }
-        ramp.apply(stereo, rendered, 2, lineGain->get());
+        ramp.apply(stereo, rendered, 2, muted.load() ? audio::StereoGain{0.0f, 0.0f} : lineGain->get());
         if (finished) {
             std::lock_guard lock(mutex);  // the owner changes the handler under this lock
             if (ended) ended();
@@ -42,6 +43,7 @@ struct SequencerState {
     MidiRenderer renderer;
     SequencerMode mode = SequencerMode::Stopped;
     std::function<void()> ended;
+    std::atomic<bool> muted{false};
     // Engine thread only.
     std::shared_ptr<const audio::ChannelGain> lineGain = mixerapi::sourceLineGain(mixerapi::SourceLine::Synth);
     audio::GainRamp ramp{lineGain->get()};
@@ -109,6 +111,8 @@ void Sequencer::halt(SequencerMode mode) {
 void Sequencer::pause() {
     if (mode() == SequencerMode::Playing) halt(SequencerMode::Paused);
 }
+
+void Sequencer::setMuted(bool muted) { state_->muted.store(muted); }
 
 void Sequencer::stop() { halt(SequencerMode::Stopped); }
 

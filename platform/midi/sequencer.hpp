@@ -45,6 +45,8 @@ public:
     void stop();
     // Stops playing and moves to `ms`; false (nothing changes) past the end.
     bool seek(uint32_t ms);
+    // Silences the sound (with a short ramp) without stopping; the song goes on.
+    void setMuted(bool muted);
 
     // Runs on the engine thread when a play has rendered its last frame (the end or `to`); not
     // for stop, pause or seek. It must be short and must not call back into this object (post

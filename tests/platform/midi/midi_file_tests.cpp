@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "frame/error.hpp"
 #include "platform/midi/midi_file.hpp"
 #include "tests/support/midi_fixture.hpp"
+#include "tests/support/temp_root.hpp"
 
 namespace zorbel::midi {
 namespace {
@@ -143,12 +145,26 @@ TEST(MidiFileTest, HostileFilesRaiseTheInvalidFormatErrorWithTheReason) {
     }
 }
 
-TEST(MidiFileTest, ReadingAFileReportsMissingFilesAsFileErrors) {
-    try {
-        readMidiFile("/no/such/folder/song.mid");
-        ADD_FAILURE() << "accepted";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.number(), err::kFileNotFound);
+TEST(MidiFileTest, ReadingAFileReportsMissingAndOversizedFiles) {
+    testing::TempFolder folder;
+    const std::string huge = (folder / "huge.mid").string();
+    testing::writeFile(huge, "MThd");
+    std::filesystem::resize_file(huge, kMaxFileBytes + 1);  // sparse: nothing is written
+    struct Case {
+        std::string path;
+        int32_t number;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{(folder / "none.mid").string(), err::kFileNotFound, ""},
+          Case{folder.path().string(), err::kBadFileNameOrNumber, ""}, Case{huge, kInvalidFileFormat, "too large"}}) {
+        try {
+            readMidiFile(c.path);
+            ADD_FAILURE() << c.path << ": accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), c.number) << c.path;
+            EXPECT_NE(e.description().find(c.text), std::string::npos) << e.description();
+        }
     }
 }
 
