@@ -38,7 +38,8 @@ SIDEWAYS = {
     "platform/modules": {"platform/audio", "platform/system", "platform/mixer"},
     "platform/media": {"platform/audio", "platform/mixer", "platform/window", "platform/system"},
     "platform/cd": {"platform/audio", "platform/mixer"},
-    "platform/mci": {"platform/audio", "platform/mixer", "platform/media", "platform/window", "platform/system"},
+    "platform/mci": {"platform/audio", "platform/mixer", "platform/media", "platform/window", "platform/system",
+                     "platform/cd"},
     "jukebox": {"playback"},
     "tools": {"imaging", "jukebox"},
 }

@@ -1,5 +1,6 @@
 #include "platform/mci/builtin_types.hpp"
 
+#include "platform/mci/cd_device.hpp"
 #include "platform/mci/errors.hpp"
 #include "platform/mci/media_device.hpp"
 #include "platform/mci/wave_device.hpp"
@@ -18,7 +19,7 @@ std::unique_ptr<Device> noDriver(const std::string&, ErrorNumber& error) {
 
 std::vector<DeviceType> builtInDeviceTypes() {
     return {
-        {"cdaudio", "Zorbel CD Audio", false, noDriver},
+        {"cdaudio", "Zorbel CD Audio", false, openCdDevice},
         {"sequencer", "Zorbel MIDI Sequencer", true, noDriver},
         {"waveaudio", "Zorbel Wave Audio", true, openWaveDevice},
         {"mpegvideo", "Zorbel Media Player", true, openMediaDevice},
