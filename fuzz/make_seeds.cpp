@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/cd_image_fixture.hpp"
+#include "tests/support/midi_fixture.hpp"
 #include "tests/support/mixer_layout_example.hpp"
 #include "tests/support/module_fixture.hpp"
 #include "tests/support/picture_fixtures.hpp"
@@ -172,6 +173,20 @@ void mixerLayoutSeeds(Corpus& c) {
       {"lineID": -65536, "channels": 0, "controls": [{"controlID": 9, "controlFlags": 1}]}]}]})"));
 }
 
+// MIDI files: a busy format 1 song, a format 0 song with tempo changes and running status, an
+// SMPTE-timed one.
+void midiSeeds(Corpus& c) {
+    using zorbel::testing::MidiTrack;
+    c.add("busy.mid", zorbel::testing::makeBusySong(2));
+    MidiTrack track;
+    track.tempo(0, 400000).program(0, 0, 5).noteOn(96, 0, 60).event(0, {64, 90}).tempo(48, 300000);
+    track.event(0, {0xF0, 0x03, 0x41, 0x10, 0xF7}).noteOff(96, 0, 60).event(0, {0x80, 64, 0}).end(10);
+    c.add("tempo.mid", zorbel::testing::makeMidiFile(0, 96, {track}));
+    MidiTrack smpte;
+    smpte.event(0, {0xB0, 7, 100}).noteOn(25, 9, 36).noteOff(25, 9, 36).end();
+    c.add("smpte.mid", zorbel::testing::makeMidiFile(0, 0xE728, {smpte}));
+}
+
 // Cue sheets of cue/bin images: plain, with CR LF, an INDEX 00 and a PREGAP, a data track.
 void cueSheetSeeds(Corpus& c) {
     using zorbel::testing::cueSheetFor;
@@ -195,7 +210,7 @@ int main(int argc, char** argv) {
     for (Target t : {Target{"fuzz_picture_loader", pictureSeeds}, Target{"fuzz_palette_parser", paletteSeeds},
                      Target{"fuzz_playlist_parser", playlistSeeds}, Target{"fuzz_tag_and_frame", tagSeeds},
                      Target{"fuzz_module_info", moduleSeeds}, Target{"fuzz_mixer_layout", mixerLayoutSeeds},
-                     Target{"fuzz_cue_sheet", cueSheetSeeds}}) {
+                     Target{"fuzz_midi_file", midiSeeds}, Target{"fuzz_cue_sheet", cueSheetSeeds}}) {
         Corpus corpus(root, t.name);
         t.make(corpus);
         std::printf("seeds: %d for %s\n", corpus.count(), t.name);

@@ -14,6 +14,8 @@
 #include "mixer/mixer_enums.hpp"
 #include "mixer/mixer_lines.hpp"
 #include "mixer/mixers.hpp"
+#include "playback/mci_devices.hpp"
+#include "playback/midi_file.hpp"
 #include "playback/mod_file.hpp"
 #include "tools/tools_c.hpp"
 #include "voices/voice_users.hpp"
@@ -34,6 +36,9 @@ const LibraryInfo& zorbelLibrary() {
             {"MediaLibrary", &createObject<jukebox::MediaLibrary>},
             {"Playlist", &createObject<jukebox::Playlist>},
             {"MODFile", &createObject<playback::MODFile>},
+            {"MIDIFile", &createObject<playback::MIDIFile>},
+            {"MCIDevices", &createObject<playback::MCIDevices>},
+            {"MCIDevice", &createObject<playback::MCIDevice>},
             {"VoiceUsers", &createObject<voices::VoiceUsers>},
             {"VoiceSets", &createObject<voices::VoiceSets>},
             {"Voices", &createObject<voices::Voices>},

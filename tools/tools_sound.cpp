@@ -4,7 +4,7 @@
 #include "frame/error.hpp"
 #include "frame/text.hpp"
 #include "platform/mci/errors.hpp"
-#include "platform/mci/interpreter.hpp"
+#include "platform/mci/reply_buffer.hpp"
 #include "platform/mci/simple_sound.hpp"
 #include "platform/mci/wave_header.hpp"
 #include "tools/mci_error_text.hpp"
@@ -12,19 +12,11 @@
 
 namespace zorbel::tools {
 
-namespace {
-
-// The reply buffer the classic helpers hand over: 255 characters with the terminating NUL.
-constexpr size_t kReplyBuffer = 255;
-
-}  // namespace
-
 std::string ToolsC::GetMCIErrorDesc(int16_t errorCode) { return mciErrorText(errorCode); }
 
 std::string ToolsC::MCIPromptSendString(std::string MCIString) {
-    std::string reply;
-    mci::ErrorNumber error = mci::sendString(MCIString, reply);
-    if (error == mci::kOk && reply.size() >= kReplyBuffer) error = mci::kErrParamOverflow;
+    mci::ErrorNumber error = mci::kOk;
+    const std::string reply = mci::sendWithReplyBuffer(MCIString, error);
     if (error != mci::kOk) {
         if (error > 32767) throw Error::runtime(err::kOverflow);
         return "Fehler: " + mciErrorText(static_cast<int32_t>(error));
