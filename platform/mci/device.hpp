@@ -13,6 +13,7 @@
 // then mode() and position() must be safe against those threads, and the end of a play is
 // reported through the callback set by setPlayEnded(), from any thread.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,11 @@ namespace zorbel::mci {
 
 using Ticks = int64_t;
 using ErrorNumber = uint32_t;
+
+// The sound an engine stream may still hold queued (four blocks of 20 ms and the mixing tick)
+// when its device has handed over the last of a play: a caller that waits for a play to be
+// heard waits this long after the device stopped playing.
+inline constexpr std::chrono::milliseconds kQueuedSoundTime{120};
 
 enum class Mode { NotReady, Stopped, Playing, Paused, Open, Seeking };
 

@@ -41,6 +41,7 @@ inline constexpr ErrorNumber kErrNoElementAllowed = 301;
 inline constexpr ErrorNumber kErrNotInThisContext = 302;
 inline constexpr ErrorNumber kErrFilenameRequired = 304;
 inline constexpr ErrorNumber kErrExtraCharacters = 305;
+inline constexpr ErrorNumber kErrDeviceNotInstalled = 306;
 inline constexpr ErrorNumber kErrFileRead = 348;
 
 }  // namespace zorbel::mci

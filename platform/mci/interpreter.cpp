@@ -52,6 +52,18 @@ uint32_t deviceIdOf(Interpreter::State& state, const Command& command) {
     return open ? open->id : 0;
 }
 
+// Until the device's play has ended and its last sound has been heard.
+void waitForPlay(Interpreter::State& state, uint32_t deviceId) {
+    while (true) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::lock_guard lock(state.mutex);
+        const OpenDevice* open = state.findId(deviceId);
+        if (!open) return;
+        if (open->device->mode() != Mode::Playing) break;
+    }
+    std::this_thread::sleep_for(kQueuedSoundTime);
+}
+
 }  // namespace
 
 Interpreter& Interpreter::instance() {
@@ -83,12 +95,7 @@ ErrorNumber Interpreter::send(std::string_view commandText, std::string& reply, 
             window::postMessage(callback, kNotifyMessage, kNotifySuccessful, deviceIdOf(*state_, command));
         }
     }
-    while (waitFor != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::lock_guard lock(state_->mutex);
-        const OpenDevice* open = state_->findId(waitFor);
-        if (!open || open->device->mode() != Mode::Playing) break;
-    }
+    if (waitFor != 0) waitForPlay(*state_, waitFor);
     return kOk;
 }
 

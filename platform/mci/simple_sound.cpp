@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/mci/device.hpp"
 #include "platform/mci/sound_file_player.hpp"
 
 namespace zorbel::mci {
@@ -26,8 +27,10 @@ void waitForEnd(const std::shared_ptr<SoundFilePlayer>& player) {
     while (true) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::lock_guard lock(sound.mutex);
-        if (sound.current != player || !player->playing()) return;
+        if (sound.current != player) return;
+        if (!player->playing()) break;
     }
+    std::this_thread::sleep_for(kQueuedSoundTime);
 }
 
 }  // namespace
