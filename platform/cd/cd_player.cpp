@@ -54,8 +54,10 @@ CdMode CdPlayer::mode() {
         return CdMode::Open;
     }
     if (!followDisc()) return CdMode::NotReady;
-    if (!stream_ || cursor_->atEnd()) return CdMode::Stopped;
-    return paused_ ? CdMode::Paused : CdMode::Playing;
+    if (!stream_) return CdMode::Stopped;
+    if (paused_) return CdMode::Paused;
+    // Playing until the last sound of the range has been heard, not merely handed over.
+    return stream_->playing() ? CdMode::Playing : CdMode::Stopped;
 }
 
 uint32_t CdPlayer::position() {

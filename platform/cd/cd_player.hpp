@@ -46,7 +46,7 @@ public:
     // The disc's table of contents; null when no disc is ready.
     const Toc* toc();
     bool mediaPresent() { return toc() != nullptr; }
-    CdMode mode();
+    CdMode mode();  // "playing" lasts until the play's last sound has been heard
     // The address playing now, or where play would start.
     uint32_t position();
 
