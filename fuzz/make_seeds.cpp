@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/mci/wave_bytes.hpp"
 #include "tests/support/cd_image_fixture.hpp"
 #include "tests/support/midi_fixture.hpp"
 #include "tests/support/mixer_layout_example.hpp"
@@ -195,6 +196,23 @@ void cueSheetSeeds(Corpus& c) {
     c.add("data.cue", cueSheetFor("mixed.bin", {{4500, false}, {750}}));
 }
 
+// Command strings, one a line: a session over the disc in every time format, and a file device.
+void mciCommandSeeds(Corpus& c) {
+    c.add("disc.txt",
+          "status cd number of tracks\nset cd time format tmsf\nstatus cd position track 2\nseek cd to 2:00:30:10\n"
+          "play cd from 1 to 3 notify\nstatus cd mode\nset cd door open\nstatus cd media present\n"
+          "set cd door closed audio all off time format msf\nseek cd to end\nstatus cd position\nclose all\n");
+    c.add("file.txt",
+          "open \"song one.mid\" type fakefile alias tune\nplay tune from 100 to 2000\npause tune\nresume tune\n"
+          "capability tune device type\ninfo fakefile product\nsysinfo all name 1 open\nsysinfo all quantity\n");
+}
+
+// Wave files: 16-bit PCM in mono and stereo.
+void waveHeaderSeeds(Corpus& c) {
+    c.add("stereo.wav", zorbel::mci::testing::wavBytes(zorbel::mci::testing::noise(200, 2), 2));
+    c.add("mono22k.wav", zorbel::mci::testing::wavBytes(zorbel::mci::testing::noise(300, 1), 1, 22050));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,7 +228,8 @@ int main(int argc, char** argv) {
     for (Target t : {Target{"fuzz_picture_loader", pictureSeeds}, Target{"fuzz_palette_parser", paletteSeeds},
                      Target{"fuzz_playlist_parser", playlistSeeds}, Target{"fuzz_tag_and_frame", tagSeeds},
                      Target{"fuzz_module_info", moduleSeeds}, Target{"fuzz_mixer_layout", mixerLayoutSeeds},
-                     Target{"fuzz_midi_file", midiSeeds}, Target{"fuzz_cue_sheet", cueSheetSeeds}}) {
+                     Target{"fuzz_midi_file", midiSeeds}, Target{"fuzz_cue_sheet", cueSheetSeeds},
+                     Target{"fuzz_mci_command", mciCommandSeeds}, Target{"fuzz_wave_header", waveHeaderSeeds}}) {
         Corpus corpus(root, t.name);
         t.make(corpus);
         std::printf("seeds: %d for %s\n", corpus.count(), t.name);

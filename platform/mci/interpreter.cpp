@@ -8,6 +8,7 @@
 #include "platform/mci/command_words.hpp"
 #include "platform/mci/errors.hpp"
 #include "platform/mci/open_devices.hpp"
+#include "platform/window/pump.hpp"
 #include "platform/window/send.hpp"
 
 namespace zorbel::mci {
@@ -52,15 +53,15 @@ uint32_t deviceIdOf(Interpreter::State& state, const Command& command) {
     return open ? open->id : 0;
 }
 
-// Until the device's play has ended and its last sound has been heard.
+// Until the device's play has ended and its last sound has been heard. The calling thread's
+// queue is pumped meanwhile: a device may learn of its end through it (the player control).
 void waitForPlay(Interpreter::State& state, uint32_t deviceId) {
-    while (true) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto stillPlaying = [&state, deviceId] {
         std::lock_guard lock(state.mutex);
         const OpenDevice* open = state.findId(deviceId);
-        if (!open) return;
-        if (open->device->mode() != Mode::Playing) break;
-    }
+        return open && open->device->mode() == Mode::Playing;
+    };
+    while (stillPlaying()) window::runUntil([] { return false; }, std::chrono::milliseconds(10));
     std::this_thread::sleep_for(kQueuedSoundTime);
 }
 

@@ -1,5 +1,7 @@
 // "status": the device's position, length, mode, tracks and settings as reply texts.
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "frame/text.hpp"
@@ -48,33 +50,39 @@ bool answerSettings(const OpenDevice& open, const std::string& item, std::string
     return true;
 }
 
+bool isMediaItem(const std::string& item) {
+    static const std::string_view kMediaItems[] = {"position", "length", "type", "start position", "current track",
+                                                   "number of tracks"};
+    return std::find(std::begin(kMediaItems), std::end(kMediaItems), item) != std::end(kMediaItems);
+}
+
+// The reply to a media item; `track` is 0 when the command named none.
+std::string mediaReply(const OpenDevice& open, const std::string& item, int track) {
+    const Device& device = *open.device;
+    const TimeFormat format = open.timeFormat;
+    if (item == "position") {
+        return formatPosition(format, device, track ? device.trackStart(track) : device.position());
+    }
+    if (item == "length") return formatLength(format, device, track ? device.trackLength(track) : device.length());
+    if (item == "type") return device.trackIsAudio(track) ? "audio" : "other";
+    if (item == "start position") return formatPosition(format, device, device.startPosition());
+    if (item == "current track") return std::to_string(device.currentTrack());
+    return std::to_string(device.trackCount());  // number of tracks
+}
+
 // Items about the media; `rest` is the index of the first word after the item.
 ErrorNumber answerMedia(const OpenDevice& open, const Command& command, const std::string& item, size_t rest,
                         std::string& reply) {
-    const Device& device = *open.device;
-    const TimeFormat format = open.timeFormat;
-    const bool withTrack = command.size() > rest;
+    if (!isMediaItem(item)) return kErrUnrecognizedKeyword;
+    const bool takesTrack = item == "position" || item == "length" || item == "type";
+    const bool withTrack = command.size() > rest || item == "type";
+    if (withTrack && !takesTrack) return kErrUnrecognizedKeyword;
+    if (!open.device->mediaPresent()) return kErrDeviceNotReady;
     int track = 0;
-    if (withTrack || item == "type") {
-        if (item != "position" && item != "length" && item != "type") return kErrUnrecognizedKeyword;
-        if (ErrorNumber error = trackWord(device, command, rest, track)) return error;
+    if (withTrack) {
+        if (ErrorNumber error = trackWord(*open.device, command, rest, track)) return error;
     }
-    if (!device.mediaPresent()) return kErrDeviceNotReady;
-    if (item == "position") {
-        reply = formatPosition(format, device, withTrack ? device.trackStart(track) : device.position());
-    } else if (item == "length") {
-        reply = formatLength(format, device, withTrack ? device.trackLength(track) : device.length());
-    } else if (item == "type") {
-        reply = device.trackIsAudio(track) ? "audio" : "other";
-    } else if (item == "start position") {
-        reply = formatPosition(format, device, device.startPosition());
-    } else if (item == "current track") {
-        reply = std::to_string(device.currentTrack());
-    } else if (item == "number of tracks") {
-        reply = std::to_string(device.trackCount());
-    } else {
-        return kErrUnrecognizedKeyword;
-    }
+    reply = mediaReply(open, item, track);
     return kOk;
 }
 

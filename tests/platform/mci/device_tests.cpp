@@ -145,6 +145,18 @@ TEST_F(DeviceTest, BadWaveFilesAreRefused) {
     }
 }
 
+TEST_F(DeviceTest, AnyFileTheMediaFrameworkPlaysOpensAsMpegvideo) {
+    const std::vector<int16_t> source = testing::noise(44100 / 5, 2);
+    const std::string file = write("clip.ogg.wav", testing::wavBytes(source, 2));
+    send("open \"" + file + "\" type mpegvideo alias clip");
+    EXPECT_EQ(send("status clip length"), "200");
+    send("play clip to 100", kErrUnsupportedFunction);
+    send("play clip wait");  // the end comes through this thread's queue, pumped while waiting
+    EXPECT_EQ(send("status clip mode"), "stopped");
+    EXPECT_TRUE(heardFromStart(heard(), source.size() / 2) == source);
+    send("open \"" + write("text.mp3", "no sound") + "\" alias text", kErrInvalidFile);
+}
+
 TEST_F(DeviceTest, TheDeviceTypesAreListedWithTheirProducts) {
     EXPECT_EQ(send("sysinfo all quantity"), "4");
     const char* types[] = {"cdaudio", "sequencer", "waveaudio", "mpegvideo"};

@@ -191,6 +191,8 @@ TEST_F(InterpreterTest, TheDoorTakesTheDiscOutUntilItCloses) {
     EXPECT_EQ(send("status cd mode").reply, "open");
     EXPECT_EQ(send("status cd media present").reply, "false");
     EXPECT_EQ(send("status cd position").error, kErrDeviceNotReady);
+    EXPECT_EQ(send("status cd length track 1").error, kErrDeviceNotReady);
+    EXPECT_EQ(send("status cd frobs").error, kErrUnrecognizedKeyword);
     EXPECT_EQ(send("play cd").error, kErrDeviceNotReady);
     EXPECT_EQ(send("seek cd to start").error, kErrDeviceNotReady);
     ASSERT_EQ(send("set cd door closed").error, kOk);
