@@ -1,6 +1,7 @@
 // Reading the table of contents of a 99-track cue/bin image: the cue sheet reader alone, the
-// whole image opening (cue sheet, bin checks, table of contents), and libcdio's own cue/bin
-// driver on the same image as a reference.
+// whole image opening (cue sheet, bin checks, table of contents), the whole table through the
+// media control interpreter as a CD player asks for it (open, number of tracks, each track's
+// length, close), and libcdio's own cue/bin driver on the same image as a reference.
 
 #include <benchmark/benchmark.h>
 #include <cdio/cdio.h>
@@ -11,8 +12,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/cd/cd_drive.hpp"
 #include "platform/cd/cue_sheet.hpp"
 #include "platform/cd/disc_image.hpp"
+#include "platform/mci/cd_device.hpp"
+#include "platform/mci/interpreter.hpp"
 #include "tests/support/cd_image_fixture.hpp"
 
 namespace {
@@ -49,6 +53,26 @@ void BM_OpenImageToc99(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenImageToc99);
+
+void BM_MciTrackLengths99(benchmark::State& state) {
+    auto drive = std::make_shared<zorbel::cd::CdDrive>("D:", zorbel::cd::CdDrive::Kind::Image, image().cueSheet.string());
+    zorbel::mci::Interpreter mci({{"cdaudio", "CD", false, [drive](const std::string&, zorbel::mci::ErrorNumber&) {
+                                       return zorbel::mci::makeCdDevice(drive);
+                                   }}});
+    std::string reply;
+    for (auto _ : state) {
+        // The drive reads its disc again after the door closed: every round reads the image.
+        drive->openDoor();
+        drive->closeDoor();
+        mci.send("open D: type cdaudio alias cd", reply);
+        mci.send("set cd time format msf", reply);
+        mci.send("status cd number of tracks", reply);
+        if (reply != "99") state.SkipWithError("not 99 tracks");
+        for (int track = 1; track <= 99; ++track) mci.send("status cd length track " + std::to_string(track), reply);
+        mci.send("close cd", reply);
+    }
+}
+BENCHMARK(BM_MciTrackLengths99);
 
 void BM_LibcdioBinCueToc99(benchmark::State& state) {
     const std::string cue = image().cueSheet.string();

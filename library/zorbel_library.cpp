@@ -14,6 +14,7 @@
 #include "mixer/mixer_enums.hpp"
 #include "mixer/mixer_lines.hpp"
 #include "mixer/mixers.hpp"
+#include "playback/audio_cd.hpp"
 #include "playback/mci_devices.hpp"
 #include "playback/midi_file.hpp"
 #include "playback/mod_file.hpp"
@@ -36,6 +37,7 @@ const LibraryInfo& zorbelLibrary() {
             {"MediaLibrary", &createObject<jukebox::MediaLibrary>},
             {"Playlist", &createObject<jukebox::Playlist>},
             {"MODFile", &createObject<playback::MODFile>},
+            {"AudioCD", &createObject<playback::AudioCD>},
             {"MIDIFile", &createObject<playback::MIDIFile>},
             {"MCIDevices", &createObject<playback::MCIDevices>},
             {"MCIDevice", &createObject<playback::MCIDevice>},

@@ -28,16 +28,16 @@ const ClassInfo& MIDIFile::typeInfo() {
     return info;
 }
 
-std::string timeOfDayAlias() {
+std::string timeOfDayAlias(const char* prefix) {
     // The classic timer counts in 1/64 s since midnight.
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 86'400'000 * 64 / 1000;
     std::minstd_rand generator(static_cast<uint32_t>(ticks) + 1);
     std::uniform_int_distribution<int> draw(0, 999);
-    return "A" + std::to_string(draw(generator));
+    return prefix + std::to_string(draw(generator));
 }
 
-MIDIFile::MIDIFile() : alias_(timeOfDayAlias()) {}
+MIDIFile::MIDIFile() : alias_(timeOfDayAlias("A")) {}
 
 MIDIFile::~MIDIFile() {
     if (state_ >= kOpen) CloseFile();

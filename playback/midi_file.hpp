@@ -44,8 +44,8 @@ private:
     int16_t state_ = kClosed;
 };
 
-// "A" and a number 0..999 drawn from a generator seeded with the time of day's tick, so two
-// objects made within one tick draw the same alias.
-std::string timeOfDayAlias();
+// `prefix` ("A" for MIDIFile, "B" for AudioCD) and a number 0..999 drawn from a generator
+// seeded with the time of day's tick, so two objects made within one tick draw the same alias.
+std::string timeOfDayAlias(const char* prefix);
 
 }  // namespace zorbel::playback

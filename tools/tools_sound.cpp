@@ -3,23 +3,23 @@
 
 #include "frame/error.hpp"
 #include "frame/text.hpp"
+#include "platform/mci/error_text.hpp"
 #include "platform/mci/errors.hpp"
 #include "platform/mci/reply_buffer.hpp"
 #include "platform/mci/simple_sound.hpp"
 #include "platform/mci/wave_header.hpp"
-#include "tools/mci_error_text.hpp"
 #include "tools/tools_c.hpp"
 
 namespace zorbel::tools {
 
-std::string ToolsC::GetMCIErrorDesc(int16_t errorCode) { return mciErrorText(errorCode); }
+std::string ToolsC::GetMCIErrorDesc(int16_t errorCode) { return mci::mciErrorText(errorCode); }
 
 std::string ToolsC::MCIPromptSendString(std::string MCIString) {
     mci::ErrorNumber error = mci::kOk;
     const std::string reply = mci::sendWithReplyBuffer(MCIString, error);
     if (error != mci::kOk) {
         if (error > 32767) throw Error::runtime(err::kOverflow);
-        return "Fehler: " + mciErrorText(static_cast<int32_t>(error));
+        return "Fehler: " + mci::mciErrorText(static_cast<int32_t>(error));
     }
     if (text::trim(reply).empty()) return "OK.";
     return "OK. (" + reply + ")";

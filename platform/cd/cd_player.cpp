@@ -54,8 +54,10 @@ CdMode CdPlayer::mode() {
         return CdMode::Open;
     }
     if (!followDisc()) return CdMode::NotReady;
-    if (!stream_ || cursor_->atEnd()) return CdMode::Stopped;
-    return paused_ ? CdMode::Paused : CdMode::Playing;
+    if (!stream_) return CdMode::Stopped;
+    if (paused_) return CdMode::Paused;
+    // Playing until the last sound of the range has been heard, not merely handed over.
+    return stream_->playing() ? CdMode::Playing : CdMode::Stopped;
 }
 
 uint32_t CdPlayer::position() {
@@ -75,10 +77,11 @@ CdResult CdPlayer::play(std::optional<uint32_t> from, std::optional<uint32_t> to
     auto lineGain = mixerapi::sourceLineGain(mixerapi::SourceLine::CD);
     auto ramp = std::make_shared<audio::GainRamp>(lineGain->get());
     auto cursor = cursor_;
+    auto muted = muted_;
     stream_ = audio::Engine::instance().createStream(
-        {44100, 2}, [cursor, lineGain, ramp](int16_t* samples, size_t frames) {
+        {44100, 2}, [cursor, lineGain, ramp, muted](int16_t* samples, size_t frames) {
             const size_t rendered = cursor->render(samples, frames);
-            ramp->apply(samples, rendered, 2, lineGain->get());
+            ramp->apply(samples, rendered, 2, muted->load() ? audio::StereoGain{0.0f, 0.0f} : lineGain->get());
             return rendered;
         });
     if (!stream_) return CdResult::Failed;

@@ -9,6 +9,7 @@
 // thread when a play has handed the last sound of its range to the engine (not after stop,
 // seek or an open door); it must not call back into the player.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,7 +46,7 @@ public:
     // The disc's table of contents; null when no disc is ready.
     const Toc* toc();
     bool mediaPresent() { return toc() != nullptr; }
-    CdMode mode();
+    CdMode mode();  // "playing" lasts until the play's last sound has been heard
     // The address playing now, or where play would start.
     uint32_t position();
 
@@ -58,6 +59,8 @@ public:
     CdResult openDoor();
     CdResult closeDoor();
 
+    // Silences the sound while muted; the play goes on.
+    void setMuted(bool muted) { muted_->store(muted); }
     void onEnded(std::function<void()> handler) { cursor_->onEnded(std::move(handler)); }
 
 private:
@@ -68,6 +71,7 @@ private:
     std::shared_ptr<Disc> disc_;
     std::shared_ptr<PlayCursor> cursor_ = std::make_shared<PlayCursor>();
     std::shared_ptr<audio::Stream> stream_;
+    std::shared_ptr<std::atomic<bool>> muted_ = std::make_shared<std::atomic<bool>>(false);
     bool paused_ = false;
 };
 

@@ -40,8 +40,10 @@ public:
     ErrorNumber stop() override { return errorOf(player_->stop()); }
     ErrorNumber seek(Ticks position) override { return errorOf(player_->seek(static_cast<uint32_t>(position))); }
     ErrorNumber setDoor(bool open) override { return errorOf(open ? player_->openDoor() : player_->closeDoor()); }
-    // The CD player has no mute of its own; the CD Audio line of the mixer mutes it.
-    ErrorNumber setAudio(bool) override { return kErrUnsupportedFunction; }
+    ErrorNumber setAudio(bool on) override {
+        player_->setMuted(!on);
+        return kOk;
+    }
 
     Mode mode() const override {
         switch (player_->mode()) {
@@ -100,7 +102,11 @@ std::unique_ptr<Device> openCdDevice(const std::string& drive, ErrorNumber& erro
     }
     if (!found) return nullptr;
     error = kOk;
-    return std::make_unique<CdDevice>(std::move(found));
+    return makeCdDevice(std::move(found));
+}
+
+std::unique_ptr<Device> makeCdDevice(std::shared_ptr<cd::CdDrive> drive) {
+    return std::make_unique<CdDevice>(std::move(drive));
 }
 
 }  // namespace zorbel::mci

@@ -8,10 +8,16 @@
 
 #include "platform/mci/device.hpp"
 
+namespace zorbel::cd {
+class CdDrive;
+}
+
 namespace zorbel::mci {
 
 // The element names the drive ("D:", "d", ...); empty: the first drive. 263 for a name no
 // drive has, 306 when the process has no drive at all.
 std::unique_ptr<Device> openCdDevice(const std::string& drive, ErrorNumber& error);
+// The device over one drive, for a device type of the caller's own (tests).
+std::unique_ptr<Device> makeCdDevice(std::shared_ptr<cd::CdDrive> drive);
 
 }  // namespace zorbel::mci

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "frame/text.hpp"
 #include "platform/mci/command_words.hpp"
@@ -94,7 +95,9 @@ std::string itemOf(const Command& command, size_t& rest) {
     static const LongItem kLongItems[] = {
         {"start position", {"start", "position"}}, {"current track", {"current", "track"}},
         {"number of tracks", {"number", "of", "tracks"}}, {"media present", {"media", "present"}},
-        {"time format", {"time", "format"}}};
+        {"time format", {"time", "format"}},
+        // "status <device> cdaudio type track n", as CD players send it: the type of a track.
+        {"type", {"cdaudio", "type"}}};
     for (const LongItem& item : kLongItems) {
         bool matches = true;
         for (size_t i = 0; i < item.words.size(); ++i) matches = matches && command.is(2 + i, item.words[i]);
@@ -115,6 +118,8 @@ ErrorNumber runStatus(Interpreter::State& state, Command& command) {
     const OpenDevice* open = state.find(command.words[1]);
     if (!open) return kErrInvalidDeviceName;
     if (command.size() < 3) return kErrMissingParameter;
+    // "track length n", as CD players send it, is "length track n".
+    if (command.is(2, "track") && command.is(3, "length")) std::swap(command.words[2], command.words[3]);
     size_t rest = 0;
     const std::string item = itemOf(command, rest);
     if (answerSettings(*open, item, command.reply)) {

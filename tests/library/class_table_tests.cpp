@@ -35,7 +35,7 @@ TEST(ClassTable, HoldsEveryClassWithDistinctIdentifiers) {
 
 TEST(ClassTable, EveryRowPairsWithItsFactory) {
     testing::expectRowsAndFactoriesPair(
-        lib(), {"AudioCD", "FormBackground", "ImageTile", "MediaFile", "SoundBuffer", "ImageData24", "FileIcon"});
+        lib(), {"FormBackground", "ImageTile", "MediaFile", "SoundBuffer", "ImageData24", "FileIcon"});
 }
 
 TEST(ClassTable, TheRowOfAClassIsFoundWithoutLetterCaseOrRefused) {

@@ -87,7 +87,8 @@ TEST_F(CdPlayerTest, PauseHoldsThePositionAndSeekStops) {
     EXPECT_EQ(player.position(), toc.track(3)->start);
     EXPECT_EQ(player.seek(toc.leadOut), CdResult::Ok);
     EXPECT_EQ(player.play(std::nullopt, std::nullopt), CdResult::Ok);  // nothing left to play
-    EXPECT_EQ(player.mode(), CdMode::Stopped);
+    EXPECT_TRUE(window::runUntil([&] { return player.mode() == CdMode::Stopped; }, 1s));
+    EXPECT_EQ(player.position(), toc.leadOut);
 }
 
 TEST_F(CdPlayerTest, RangesOutsideTheDiscAreRefused) {

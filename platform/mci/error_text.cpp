@@ -1,10 +1,10 @@
-#include "tools/mci_error_text.hpp"
+#include "platform/mci/error_text.hpp"
 
 #include <map>
 
 #include "frame/error.hpp"
 
-namespace zorbel::tools {
+namespace zorbel::mci {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::string mciErrorText(int32_t errorCode) {
     return "Unbekannter Fehler Nr. " + std::to_string(offset);
 }
 
-}  // namespace zorbel::tools
+}  // namespace zorbel::mci
