@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/mci/wave_bytes.hpp"
+#include "tests/support/cd_image_fixture.hpp"
+#include "tests/support/midi_fixture.hpp"
 #include "tests/support/mixer_layout_example.hpp"
 #include "tests/support/module_fixture.hpp"
 #include "tests/support/picture_fixtures.hpp"
@@ -171,6 +174,45 @@ void mixerLayoutSeeds(Corpus& c) {
       {"lineID": -65536, "channels": 0, "controls": [{"controlID": 9, "controlFlags": 1}]}]}]})"));
 }
 
+// MIDI files: a busy format 1 song, a format 0 song with tempo changes and running status, an
+// SMPTE-timed one.
+void midiSeeds(Corpus& c) {
+    using zorbel::testing::MidiTrack;
+    c.add("busy.mid", zorbel::testing::makeBusySong(2));
+    MidiTrack track;
+    track.tempo(0, 400000).program(0, 0, 5).noteOn(96, 0, 60).event(0, {64, 90}).tempo(48, 300000);
+    track.event(0, {0xF0, 0x03, 0x41, 0x10, 0xF7}).noteOff(96, 0, 60).event(0, {0x80, 64, 0}).end(10);
+    c.add("tempo.mid", zorbel::testing::makeMidiFile(0, 96, {track}));
+    MidiTrack smpte;
+    smpte.event(0, {0xB0, 7, 100}).noteOn(25, 9, 36).noteOff(25, 9, 36).end();
+    c.add("smpte.mid", zorbel::testing::makeMidiFile(0, 0xE728, {smpte}));
+}
+
+// Cue sheets of cue/bin images: plain, with CR LF, an INDEX 00 and a PREGAP, a data track.
+void cueSheetSeeds(Corpus& c) {
+    using zorbel::testing::cueSheetFor;
+    c.add("three.cue", cueSheetFor("disc.bin", {{75}, {150}, {30}}));
+    c.add("crlf_gaps.cue", cueSheetFor("My Disc.bin", {{75}, {150, true, 20}, {30, true, 0, 150}}, true));
+    c.add("data.cue", cueSheetFor("mixed.bin", {{4500, false}, {750}}));
+}
+
+// Command strings, one a line: a session over the disc in every time format, and a file device.
+void mciCommandSeeds(Corpus& c) {
+    c.add("disc.txt",
+          "status cd number of tracks\nset cd time format tmsf\nstatus cd position track 2\nseek cd to 2:00:30:10\n"
+          "play cd from 1 to 3 notify\nstatus cd mode\nset cd door open\nstatus cd media present\n"
+          "set cd door closed audio all off time format msf\nseek cd to end\nstatus cd position\nclose all\n");
+    c.add("file.txt",
+          "open \"song one.mid\" type fakefile alias tune\nplay tune from 100 to 2000\npause tune\nresume tune\n"
+          "capability tune device type\ninfo fakefile product\nsysinfo all name 1 open\nsysinfo all quantity\n");
+}
+
+// Wave files: 16-bit PCM in mono and stereo.
+void waveHeaderSeeds(Corpus& c) {
+    c.add("stereo.wav", zorbel::mci::testing::wavBytes(zorbel::mci::testing::noise(200, 2), 2));
+    c.add("mono22k.wav", zorbel::mci::testing::wavBytes(zorbel::mci::testing::noise(300, 1), 1, 22050));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +227,9 @@ int main(int argc, char** argv) {
     };
     for (Target t : {Target{"fuzz_picture_loader", pictureSeeds}, Target{"fuzz_palette_parser", paletteSeeds},
                      Target{"fuzz_playlist_parser", playlistSeeds}, Target{"fuzz_tag_and_frame", tagSeeds},
-                     Target{"fuzz_module_info", moduleSeeds}, Target{"fuzz_mixer_layout", mixerLayoutSeeds}}) {
+                     Target{"fuzz_module_info", moduleSeeds}, Target{"fuzz_mixer_layout", mixerLayoutSeeds},
+                     Target{"fuzz_midi_file", midiSeeds}, Target{"fuzz_cue_sheet", cueSheetSeeds},
+                     Target{"fuzz_mci_command", mciCommandSeeds}, Target{"fuzz_wave_header", waveHeaderSeeds}}) {
         Corpus corpus(root, t.name);
         t.make(corpus);
         std::printf("seeds: %d for %s\n", corpus.count(), t.name);

@@ -15,6 +15,9 @@
 #include "mixer/mixer_lines.hpp"
 #include "mixer/mixers.hpp"
 #include "playback/media_file.hpp"
+#include "playback/audio_cd.hpp"
+#include "playback/mci_devices.hpp"
+#include "playback/midi_file.hpp"
 #include "playback/mod_file.hpp"
 #include "tools/tools_c.hpp"
 #include "voices/voice_users.hpp"
@@ -36,6 +39,10 @@ const LibraryInfo& zorbelLibrary() {
             {"Playlist", &createObject<jukebox::Playlist>},
             {"MODFile", &createObject<playback::MODFile>},
             {"MediaFile", &createObject<playback::MediaFile>},
+            {"AudioCD", &createObject<playback::AudioCD>},
+            {"MIDIFile", &createObject<playback::MIDIFile>},
+            {"MCIDevices", &createObject<playback::MCIDevices>},
+            {"MCIDevice", &createObject<playback::MCIDevice>},
             {"VoiceUsers", &createObject<voices::VoiceUsers>},
             {"VoiceSets", &createObject<voices::VoiceSets>},
             {"Voices", &createObject<voices::Voices>},
@@ -55,7 +62,7 @@ const LibraryInfo& zorbelLibrary() {
         l.enums = {&jukebox::songFileTypeInfo(), &imaging::filterTypesInfo(), &imaging::filterErrorInfo(),
                    &mixer::mixerLineFlagsInfo(), &mixer::mixerComponentTypesInfo(), &mixer::targetMediaTypesInfo(),
                    &mixer::mixerControlClassesInfo(), &mixer::mixerControlFlagsInfo(), &mixer::mixerControlTypesInfo()};
-        l.records = {&jukebox::musicEntryInfo()};
+        l.records = {&jukebox::musicEntryInfo(), &tools::wavInfoInfo()};
         return l;
     }();
     return library;
