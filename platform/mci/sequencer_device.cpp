@@ -33,14 +33,16 @@ public:
     }
 
     ErrorNumber play(std::optional<Ticks> from, std::optional<Ticks> to) override {
-        return sequencer_.play(millisOf(from), millisOf(to)) ? kOk : kErrOutOfRange;
+        playTo_ = millisOf(to);
+        return sequencer_.play(millisOf(from), playTo_) ? kOk : kErrOutOfRange;
     }
     ErrorNumber pause() override {
         sequencer_.pause();
         return kOk;
     }
+    // Goes on after a pause, to the end the play was given.
     ErrorNumber resume() override {
-        if (sequencer_.mode() == SequencerMode::Paused) sequencer_.play();
+        if (sequencer_.mode() == SequencerMode::Paused) sequencer_.play(std::nullopt, playTo_);
         return kOk;
     }
     ErrorNumber stop() override {
@@ -66,6 +68,7 @@ public:
 
 private:
     midi::Sequencer sequencer_;
+    std::optional<uint32_t> playTo_;  // the end of the last play
 };
 
 ErrorNumber errorNumberOf(const Error& e) {

@@ -65,6 +65,17 @@ TEST_F(SequencerDeviceTest, AnswersLengthPositionAndModeInMilliseconds) {
     send("close song");
 }
 
+TEST_F(SequencerDeviceTest, AResumedPlayStopsWhereItWasToStop) {
+    send("open \"" + song() + "\" type sequencer alias song");
+    send("play song from 0 to 400");
+    std::this_thread::sleep_for(100ms);
+    send("pause song");
+    send("resume song");
+    for (int i = 0; i < 200 && send("status song mode") == "playing"; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(send("status song position"), "400");
+    EXPECT_EQ(send("status song mode"), "stopped");
+}
+
 TEST_F(SequencerDeviceTest, FilesThatAreNotMidiFailToOpen) {
     const std::string empty = (folder / "empty.mid").string();
     testing::writeFile(empty, "");
