@@ -1,7 +1,7 @@
 #include "platform/mci/sequencer_device.hpp"
 
 #include <algorithm>
-#include <optional>
+#include <filesystem>
 
 #include "frame/error.hpp"
 #include "platform/mci/errors.hpp"
@@ -11,8 +11,6 @@
 namespace zorbel::mci {
 
 namespace {
-
-using midi::SequencerMode;
 
 // Positions cross the device interface in milliseconds, the sequencer's own unit.
 std::optional<uint32_t> millisOf(std::optional<Ticks> ticks) {
@@ -25,6 +23,7 @@ public:
     explicit SequencerDevice(const std::string& path) : sequencer_(path) {
         sequencer_.onEnd([this] { reportPlayEnded(); });
     }
+    ~SequencerDevice() override { sequencer_.onEnd(nullptr); }
 
     Capabilities capabilities() const override {
         Capabilities caps;
@@ -33,8 +32,7 @@ public:
     }
 
     ErrorNumber play(std::optional<Ticks> from, std::optional<Ticks> to) override {
-        playTo_ = millisOf(to);
-        return sequencer_.play(millisOf(from), playTo_) ? kOk : kErrOutOfRange;
+        return sequencer_.play(millisOf(from), millisOf(to)) ? kOk : kErrOutOfRange;
     }
     ErrorNumber pause() override {
         sequencer_.pause();
@@ -42,7 +40,7 @@ public:
     }
     // Goes on after a pause, to the end the play was given.
     ErrorNumber resume() override {
-        if (sequencer_.mode() == SequencerMode::Paused) sequencer_.play(std::nullopt, playTo_);
+        sequencer_.resume();
         return kOk;
     }
     ErrorNumber stop() override {
@@ -50,6 +48,7 @@ public:
         return kOk;
     }
     ErrorNumber seek(Ticks position) override { return sequencer_.seek(*millisOf(position)) ? kOk : kErrOutOfRange; }
+    // Mutes the song with a short ramp; it goes on playing.
     ErrorNumber setAudio(bool on) override {
         sequencer_.setMuted(!on);
         return kOk;
@@ -57,9 +56,9 @@ public:
 
     Mode mode() const override {
         switch (sequencer_.mode()) {
-            case SequencerMode::Playing: return Mode::Playing;
-            case SequencerMode::Paused: return Mode::Paused;
-            case SequencerMode::Stopped: break;
+            case midi::SequencerMode::Playing: return Mode::Playing;
+            case midi::SequencerMode::Paused: return Mode::Paused;
+            case midi::SequencerMode::Stopped: break;
         }
         return Mode::Stopped;
     }
@@ -68,30 +67,22 @@ public:
 
 private:
     midi::Sequencer sequencer_;
-    std::optional<uint32_t> playTo_;  // the end of the last play
 };
-
-ErrorNumber errorNumberOf(const Error& e) {
-    switch (e.number()) {
-        case err::kFileNotFound:
-        case err::kPathNotFound: return kErrFileNotFound;
-        case midi::kInvalidFileFormat: return kErrInvalidFile;
-        case err::kDeviceUnavailable: return kErrCannotLoadDriver;
-        default: return kErrFileRead;
-    }
-}
 
 }  // namespace
 
 std::unique_ptr<Device> openSequencerDevice(const std::string& path, ErrorNumber& error) {
-    try {
-        auto device = std::make_unique<SequencerDevice>(path);
-        error = kOk;
-        return device;
-    } catch (const Error& e) {
-        error = errorNumberOf(e);
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(path, missing)) {
+        error = kErrFileNotFound;
         return nullptr;
     }
+    try {
+        return std::make_unique<SequencerDevice>(path);
+    } catch (const Error& failure) {
+        error = failure.number() == err::kDeviceUnavailable ? kErrCannotLoadDriver : kErrInvalidFile;
+    }
+    return nullptr;
 }
 
 }  // namespace zorbel::mci

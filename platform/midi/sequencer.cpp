@@ -31,7 +31,12 @@ struct SequencerState {
                 std::fill(stereo, stereo + 2 * frames, int16_t{0});
             }
         }
-        ramp.apply(stereo, rendered, 2, muted.load() ? audio::StereoGain{0.0f, 0.0f} : lineGain->get());
+        const audio::StereoGain target = muted.load() ? audio::StereoGain{0.0f, 0.0f} : lineGain->get();
+        // The first sound starts at the gain set before it (a device muted before its first play
+        // stays silent); later changes ramp.
+        if (!rampStarted) ramp = audio::GainRamp(target);
+        rampStarted = true;
+        ramp.apply(stereo, rendered, 2, target);
         if (finished) {
             std::lock_guard lock(mutex);  // the owner changes the handler under this lock
             if (ended) ended();
@@ -46,7 +51,8 @@ struct SequencerState {
     std::atomic<bool> muted{false};
     // Engine thread only.
     std::shared_ptr<const audio::ChannelGain> lineGain = mixerapi::sourceLineGain(mixerapi::SourceLine::Synth);
-    audio::GainRamp ramp{lineGain->get()};
+    audio::GainRamp ramp;
+    bool rampStarted = false;
 };
 
 Sequencer::Sequencer(const std::string& path) {
@@ -110,6 +116,15 @@ void Sequencer::halt(SequencerMode mode) {
 
 void Sequencer::pause() {
     if (mode() == SequencerMode::Playing) halt(SequencerMode::Paused);
+}
+
+void Sequencer::resume() {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->mode != SequencerMode::Paused) return;
+        state_->mode = SequencerMode::Playing;
+    }
+    stream_->play();
 }
 
 void Sequencer::setMuted(bool muted) { state_->muted.store(muted); }

@@ -42,6 +42,8 @@ public:
     // nothing, when a bound lies past the end or `to` before `from`.
     bool play(std::optional<uint32_t> fromMs = {}, std::optional<uint32_t> toMs = {});
     void pause();
+    // Goes on after a pause up to the paused play's `to`; nothing when not paused.
+    void resume();
     void stop();
     // Stops playing and moves to `ms`; false (nothing changes) past the end.
     bool seek(uint32_t ms);

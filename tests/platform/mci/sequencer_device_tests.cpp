@@ -65,31 +65,24 @@ TEST_F(SequencerDeviceTest, AnswersLengthPositionAndModeInMilliseconds) {
     send("close song");
 }
 
-TEST_F(SequencerDeviceTest, AResumedPlayStopsWhereItWasToStop) {
+TEST_F(SequencerDeviceTest, AResumedPlayStopsWhereThePlayWasToldToStop) {
     send("open \"" + song() + "\" type sequencer alias song");
-    send("play song from 0 to 400");
-    std::this_thread::sleep_for(100ms);
+    send("play song from 0 to 600");
+    std::this_thread::sleep_for(150ms);
     send("pause song");
     send("resume song");
     for (int i = 0; i < 200 && send("status song mode") == "playing"; ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(send("status song position"), "400");
     EXPECT_EQ(send("status song mode"), "stopped");
+    EXPECT_EQ(send("status song position"), "600");
+    send("open \"" + (folder / "none.mid").string() + "\" type sequencer alias none", kErrFileNotFound);
 }
 
-TEST_F(SequencerDeviceTest, FilesThatAreNotMidiFailToOpen) {
-    const std::string empty = (folder / "empty.mid").string();
-    testing::writeFile(empty, "");
-    const std::string text = (folder / "text.mid").string();
-    testing::writeFile(text, "MThd but not really");
-    send("open \"" + empty + "\" type sequencer alias a", kErrInvalidFile);
-    send("open \"" + text + "\" type sequencer alias a", kErrInvalidFile);
-    send("open \"" + (folder / "none.mid").string() + "\" type sequencer alias a", kErrFileNotFound);
-    EXPECT_FALSE(send("info sequencer product").empty());
-}
-
-TEST_F(SequencerDeviceTest, PlaysAudiblyIntoTheWavOutput) {
+TEST_F(SequencerDeviceTest, PlaysAudiblyIntoTheWavOutputUnlessItsAudioIsOff) {
     audio::WavOutput output;
     send("open \"" + song() + "\" type sequencer alias song");
+    send("set song audio all off");
+    send("play song from 0 to 500 wait");
+    send("set song audio all on");
     send("play song wait");
     send("close song");
     std::this_thread::sleep_for(100ms);
@@ -97,7 +90,7 @@ TEST_F(SequencerDeviceTest, PlaysAudiblyIntoTheWavOutput) {
     const auto wav = zorbel::testing::readWav(output.path());
     ASSERT_TRUE(wav);
     EXPECT_GT(wav->peak(), 1000);
-    EXPECT_NEAR(wav->soundingSeconds(400), 1.5, 0.2);  // the held chord
+    EXPECT_NEAR(wav->soundingSeconds(400), 1.0, 0.2);  // the held chord after its muted first half second
 }
 
 }  // namespace

@@ -60,10 +60,10 @@ std::vector<double> onsets(const std::vector<int16_t>& stereo, int rate, double 
 }
 
 // The end report comes from the engine thread: polls for it.
-bool waitFor(const std::atomic<int>& count, std::chrono::milliseconds timeout) {
+bool waitFor(const std::atomic<int>& count, std::chrono::milliseconds timeout, int atLeast = 1) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (count.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-    return count.load() > 0;
+    while (count.load() < atLeast && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    return count.load() >= atLeast;
 }
 
 std::vector<int16_t> renderSeconds(MidiRenderer& renderer, double seconds) {
@@ -178,6 +178,17 @@ TEST_F(SequencerTest, SeekPauseStopAndRangesMoveThePositionAsTold) {
     EXPECT_EQ(sequencer.positionMs(), 100u);
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(ends, 1);  // no report for the play that was paused and stopped
+
+    // A resumed play keeps the end it was given; resume does nothing unless paused.
+    sequencer.resume();
+    EXPECT_EQ(sequencer.mode(), SequencerMode::Stopped);
+    ASSERT_TRUE(sequencer.play(0, 400));
+    std::this_thread::sleep_for(100ms);
+    sequencer.pause();
+    sequencer.resume();
+    EXPECT_EQ(sequencer.mode(), SequencerMode::Playing);
+    EXPECT_TRUE(waitFor(ends, 2s, 2));
+    EXPECT_EQ(sequencer.positionMs(), 400u);
 }
 
 TEST_F(SequencerTest, OpeningFailsWithTheErrorOfTheCause) {
