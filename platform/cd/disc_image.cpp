@@ -31,7 +31,8 @@ DiscImage::Opening DiscImage::open(const std::filesystem::path& cueSheet) {
 
     const std::filesystem::path binPath = cueSheet.parent_path() / sheet.binFile;
     std::shared_ptr<DiscImage> disc(new DiscImage);
-    disc->bin_.reset(::open(binPath.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; regular files ignore it.
+    disc->bin_.reset(::open(binPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!disc->bin_) return {nullptr, describe(binPath, std::string("cannot open the bin file: ") + std::strerror(errno))};
     struct stat info {};
     if (::fstat(disc->bin_.get(), &info) != 0 || !S_ISREG(info.st_mode))
