@@ -71,6 +71,8 @@ CdResult CdPlayer::play(std::optional<uint32_t> from, std::optional<uint32_t> to
     const uint32_t start = from.value_or(position());
     const uint32_t end = to.value_or(toc.leadOut);
     if (start < toc.start() || start > toc.leadOut || end > toc.leadOut || end < start) return CdResult::OutOfRange;
+    // A paused play goes on from the sound it holds, up to the new end.
+    if (!from && paused_ && cursor_->setEnd(frameOf(end))) return resume();
     dropStream();
     cursor_->reset(disc_, frameOf(start), frameOf(end));
     // CD tracks play on the software mixer's "CD Audio" line: its volume and mute scale them.

@@ -50,7 +50,8 @@ public:
     // The address playing now, or where play would start.
     uint32_t position();
 
-    // Plays from `from` (default: the position) to `to` (default: the lead-out).
+    // Plays from `from` (default: the position) to `to` (default: the lead-out). Without
+    // `from`, a paused play goes on where it was paused, sound queued in the engine included.
     CdResult play(std::optional<uint32_t> from, std::optional<uint32_t> to);
     CdResult pause();   // Ok also when not playing
     CdResult resume();  // goes on after pause; Ok also when not paused

@@ -10,13 +10,11 @@
 #include <limits>
 
 #include "platform/cd/cue_sheet.hpp"
+#include "platform/cd/disc_layout.hpp"
 #include "platform/os/whole_file.hpp"
 
 namespace zorbel::cd {
 namespace {
-
-// Disc addresses stay far below 2^32 even with 99 tracks of the longest pregap.
-constexpr uint64_t kMaxBinSectors = uint64_t{1} << 30;
 
 std::string describe(const std::filesystem::path& file, const std::string& why) { return file.string() + ": " + why; }
 
@@ -33,7 +31,8 @@ DiscImage::Opening DiscImage::open(const std::filesystem::path& cueSheet) {
 
     const std::filesystem::path binPath = cueSheet.parent_path() / sheet.binFile;
     std::shared_ptr<DiscImage> disc(new DiscImage);
-    disc->bin_.reset(::open(binPath.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; regular files ignore it.
+    disc->bin_.reset(::open(binPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!disc->bin_) return {nullptr, describe(binPath, std::string("cannot open the bin file: ") + std::strerror(errno))};
     struct stat info {};
     if (::fstat(disc->bin_.get(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -41,37 +40,22 @@ DiscImage::Opening DiscImage::open(const std::filesystem::path& cueSheet) {
     const uint64_t binBytes = static_cast<uint64_t>(info.st_size);
     if (binBytes % kBytesPerSector != 0)
         return {nullptr, describe(binPath, "the bin file is not a whole number of 2352-byte sectors")};
-    const uint64_t binSectors = binBytes / kBytesPerSector;
-    if (binSectors > kMaxBinSectors) return {nullptr, describe(binPath, "the bin file is too large for a disc")};
-    const uint32_t sectors = static_cast<uint32_t>(binSectors);
-
-    uint32_t shift = kLeadInFrames;  // lead-in plus the pregaps so far
-    for (size_t i = 0; i < sheet.tracks.size(); ++i) {
-        const CueTrack& track = sheet.tracks[i];
-        if (track.lastIndex >= sectors)
-            return {nullptr, describe(binPath, "track " + std::to_string(track.number) + " runs past the end of the bin")};
-        if (i == 0 && track.firstSector() > 0)
-            disc->segments_.push_back({shift, track.firstSector(), !track.audio, 0});
-        if (track.pregap > 0) disc->segments_.push_back({shift + track.firstSector(), track.pregap, true, 0});
-        shift += track.pregap;
-        const uint32_t end = i + 1 < sheet.tracks.size() ? sheet.tracks[i + 1].firstSector() : sectors;
-        disc->segments_.push_back({shift + track.firstSector(), end - track.firstSector(), !track.audio, track.firstSector()});
-        disc->toc_.tracks.push_back({track.number, track.audio, shift + track.index1, 0});
-    }
-    disc->toc_.leadOut = shift + sectors;
-    computeLengths(disc->toc_);
+    DiscLayout layout = layOutDisc(sheet, binBytes / kBytesPerSector);
+    if (!layout.error.empty()) return {nullptr, describe(binPath, layout.error)};
+    disc->toc_ = std::move(layout.toc);
+    disc->segments_ = std::move(layout.segments);
     return {std::move(disc), ""};
 }
 
-const DiscImage::Segment* DiscImage::segmentAt(uint32_t address) const {
+const DiscSegment* DiscImage::segmentAt(uint32_t address) const {
     auto after = std::upper_bound(segments_.begin(), segments_.end(), address,
-                                  [](uint32_t a, const Segment& s) { return a < s.address; });
+                                  [](uint32_t a, const DiscSegment& s) { return a < s.address; });
     if (after == segments_.begin()) return nullptr;
-    const Segment& segment = *(after - 1);
+    const DiscSegment& segment = *(after - 1);
     return address - segment.address < segment.count ? &segment : nullptr;
 }
 
-bool DiscImage::readRun(const Segment& segment, uint32_t address, uint32_t count, int16_t* samples) {
+bool DiscImage::readRun(const DiscSegment& segment, uint32_t address, uint32_t count, int16_t* samples) {
     const size_t bytes = size_t{count} * kBytesPerSector;
     if (segment.silent) {
         std::memset(samples, 0, bytes);
@@ -98,7 +82,7 @@ bool DiscImage::readSectors(uint32_t address, uint32_t count, int16_t* samples) 
             ++address, --count, samples += sectorSamples;
             continue;
         }
-        const Segment* segment = segmentAt(address);
+        const DiscSegment* segment = segmentAt(address);
         if (!segment) return false;
         const uint32_t run = std::min(count, segment->count - (address - segment->address));
         if (!readRun(*segment, address, run, samples)) return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/cd/disc.hpp"
+#include "platform/cd/disc_layout.hpp"
 #include "platform/os/unique_fd.hpp"
 
 namespace zorbel::cd {
@@ -27,21 +28,13 @@ public:
     bool readSectors(uint32_t address, uint32_t count, int16_t* samples) override;
 
 private:
-    // A run of disc addresses that is either bin sectors or silence (pregaps, data tracks).
-    struct Segment {
-        uint32_t address = 0;
-        uint32_t count = 0;
-        bool silent = false;
-        uint32_t binSector = 0;
-    };
-
     DiscImage() = default;
-    const Segment* segmentAt(uint32_t address) const;
-    bool readRun(const Segment& segment, uint32_t address, uint32_t count, int16_t* samples);
+    const DiscSegment* segmentAt(uint32_t address) const;
+    bool readRun(const DiscSegment& segment, uint32_t address, uint32_t count, int16_t* samples);
 
     os::UniqueFd bin_;
     Toc toc_;
-    std::vector<Segment> segments_;  // rising addresses from kLeadInFrames to the lead-out
+    std::vector<DiscSegment> segments_;
 };
 
 }  // namespace zorbel::cd

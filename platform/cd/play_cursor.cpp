@@ -19,6 +19,14 @@ void PlayCursor::onEnded(std::function<void()> handler) {
     ended_ = std::move(handler);
 }
 
+bool PlayCursor::setEnd(uint64_t end) {
+    std::lock_guard lock(mutex_);
+    if (end < frame_) return false;
+    end_ = end;
+    endReported_ = frame_ >= end_;
+    return true;
+}
+
 uint64_t PlayCursor::frame() const {
     std::lock_guard lock(mutex_);
     return frame_;

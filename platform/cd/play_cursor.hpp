@@ -17,6 +17,8 @@ class PlayCursor {
 public:
     // Sets the disc and the range to play, in sample frames from address 0.
     void reset(std::shared_ptr<Disc> disc, uint64_t frame, uint64_t end);
+    // Moves the end of the range; false (and unchanged) when it lies before the cursor.
+    bool setEnd(uint64_t end);
     uint64_t frame() const;
     bool atEnd() const;
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
+#include <vector>
 
 #include "platform/window/pump.hpp"
 #include "tests/platform/audio/audio_test_support.hpp"
@@ -61,6 +63,29 @@ TEST_F(CdPlayerTest, ATrackReachesTheWavOutputBitForBit) {
     const auto track2 = files.binSamples.begin() + 75 * kSectorSamples;
     EXPECT_TRUE(std::equal(track2, track2 + static_cast<ptrdiff_t>(count), first));
     EXPECT_TRUE(std::all_of(first + static_cast<ptrdiff_t>(count), wav->samples.end(), [](int16_t s) { return s == 0; }));
+}
+
+TEST_F(CdPlayerTest, PlayAfterPauseGoesOnWithoutLosingOrRepeatingASample) {
+    audio::WavOutput output;
+    CdPlayer player(drive);
+    const Toc& toc = *player.toc();
+    ASSERT_EQ(player.play(toc.track(2)->start, toc.leadOut), CdResult::Ok);
+    pumpFor(500ms);
+    ASSERT_EQ(player.pause(), CdResult::Ok);
+    pumpFor(300ms);
+    ASSERT_EQ(player.play(std::nullopt, toc.track(3)->start), CdResult::Ok);  // a new end, no new start
+    EXPECT_EQ(player.mode(), CdMode::Playing);
+    ASSERT_TRUE(window::runUntil([&] { return player.mode() == CdMode::Stopped; }, 5s));
+    audio::Engine::instance().shutdown();
+
+    auto wav = testing::readWav(output.path());
+    ASSERT_TRUE(wav);
+    // The track's samples are never zero: without the silence of the pause, the output is the
+    // track, whole and in order.
+    std::vector<int16_t> heard;
+    std::copy_if(wav->samples.begin(), wav->samples.end(), std::back_inserter(heard), [](int16_t s) { return s != 0; });
+    const auto track2 = files.binSamples.begin() + 75 * kSectorSamples;
+    EXPECT_EQ(heard, std::vector<int16_t>(track2, track2 + 113 * kSectorSamples));
 }
 
 TEST_F(CdPlayerTest, PauseHoldsThePositionAndSeekStops) {

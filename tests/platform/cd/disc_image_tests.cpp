@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -100,6 +102,12 @@ TEST_F(DiscImageTest, RefusesImagesThatDoNotFitTheirBin) {
         {writeCue("syntax.cue", head), "no INDEX 01"},
     };
     for (const Case& c : cases) EXPECT_NE(failure(c.cue).find(c.message), std::string::npos) << c.cue;
+
+    // A named pipe as the bin is refused at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo((folder / "pipe.bin").c_str(), 0600), 0);
+    EXPECT_NE(failure(writeCue("pipe.cue", "FILE \"pipe.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"))
+                  .find("not a regular file"),
+              std::string::npos);
 
     testing::writeFile(folder / "odd.bin", std::string(kBytesPerSector * 2 + 1, '\0'));
     EXPECT_NE(failure(writeCue("odd.cue", "FILE \"odd.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"))
