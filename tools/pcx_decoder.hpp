@@ -7,6 +7,7 @@
 // count in its low 6 bits and repeats the byte after it that many times.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 
@@ -33,5 +34,9 @@ struct PcxResult {
 };
 
 PcxResult decodePcx(std::span<const uint8_t> file);
+
+// Decodes a file as it reads it. readFailed is set when the file could not be opened or read
+// (the result is then Unsupported).
+PcxResult readPcxFile(const std::filesystem::path& path, bool& readFailed);
 
 }  // namespace zorbel::tools

@@ -10,7 +10,6 @@
 #include "platform/gdi/brushes_palettes.hpp"
 #include "platform/gdi/contexts.hpp"
 #include "platform/os/atomic_replace.hpp"
-#include "platform/os/whole_file.hpp"
 #include "platform/system/file_ops.hpp"
 #include "tools/bmp_file.hpp"
 #include "tools/pcx_decoder.hpp"
@@ -19,10 +18,6 @@
 namespace zorbel::tools {
 
 namespace {
-
-// PCX pictures larger than this are not read (a 24-bit picture of 8192 x 8192 pixels stays
-// well below it even without any run-length gain).
-constexpr uint64_t kMaxPcxFileBytes = uint64_t{512} << 20;
 
 Ref<imaging::PictureObject> pictureOf(std::shared_ptr<gdi::Bitmap> bitmap) {
     gdi::Picture picture;
@@ -44,10 +39,9 @@ void ToolsC::CaptureWindowContents() {}
 
 Ref<imaging::PictureObject> ToolsC::LoadPicturePCX(std::string Filename) {
     if (!system::fileExists(Filename)) return nullptr;
-    os::WholeFile file = os::readWholeFile(Filename, kMaxPcxFileBytes);
-    if (file.status == os::WholeFile::Status::TooLarge) return nullptr;
-    if (!file.read()) throw fileError(file.error != 0 ? file.error : EIO);
-    PcxResult result = decodePcx(file.bytes);
+    bool readFailed = false;
+    PcxResult result = readPcxFile(Filename, readFailed);
+    if (readFailed) throw fileError(errno != 0 ? errno : EIO);
     switch (result.status) {
     case PcxStatus::Decoded: return pictureOf(std::move(result.bitmap));
     case PcxStatus::NoPalette:
