@@ -6,6 +6,10 @@
 #include <functional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gdi/decoded_image.hpp"
 
 namespace zorbel::tools {
@@ -67,43 +71,52 @@ private:
     std::vector<uint8_t> block_;
 };
 
-// Decodes coded bytes that run on from one scan line to the next: a run may end in the next
-// line.
-class RunStream {
-public:
-    explicit RunStream(CodedInput& in) : in_(in) {}
+// Where the escape bytes (0xC0 and above) of a 64-byte window start a run, for a window that
+// starts at a byte that is not a run's value. In a series of consecutive escape bytes the
+// first starts a run, the second is its value, the third starts the next run and so on: the
+// run starts are the bits of each series at an even distance from the series' first bit.
+uint64_t runStarts(const uint8_t* window) {
+    uint64_t escapes = 0;
+#if defined(__SSE2__)
+    const __m128i marker = _mm_set1_epi8(static_cast<char>(kRunMarker));
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * i));
+        const __m128i isEscape = _mm_cmpeq_epi8(_mm_and_si128(bytes, marker), marker);
+        escapes |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(isEscape))} << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) escapes |= uint64_t{window[i] >= kRunMarker} << i;
+#endif
+    constexpr uint64_t kEvenBits = 0x5555555555555555ull;
+    const uint64_t seriesStarts = escapes & ~(escapes << 1);
+    // Adding a series' first bit clears the series (the carry runs through it): what is left
+    // of `escapes` are the series that start at an odd bit.
+    const uint64_t evenSeries = escapes & ~(escapes + (seriesStarts & kEvenBits));
+    const uint64_t oddSeries = escapes & ~evenSeries;
+    return (evenSeries & kEvenBits) | (oddSeries & ~kEvenBits);
+}
 
-    // Fills out[0, n); returns how many bytes the data gave.
-    size_t fill(uint8_t* out, size_t n) {
+// Decodes the coded bytes of the 24-bit layout, which run on from one scan line to the next
+// (a run may end in the next line). Busy pictures mix literal bytes and escaped single bytes
+// at random; they are taken a 64-byte window at a time, so that finding the runs costs no
+// branch per byte.
+class RunDecoder {
+public:
+    // Output past the asked size that decode() may write: a window of runs, and a copy's tail.
+    static constexpr size_t kSlack = 32 * 63 + 64;
+
+    explicit RunDecoder(CodedInput& in) : in_(in) {}
+
+    // Decodes into out until at least `want` bytes are there or the data ends; returns how
+    // many were written (up to want + kSlack).
+    size_t decode(uint8_t* out, size_t want) {
         uint8_t* o = out;
-        uint8_t* const oend = out + n;
-        const size_t first = std::min<size_t>(pending_, n);
-        std::memset(o, value_, first);
-        o += first, pending_ -= static_cast<uint32_t>(first);
-        while (o < oend && in_.ready()) {
-            // One pass over the block in hand; literal bytes are copied as they are scanned.
+        uint8_t* const target = out + want;
+        while (o < target && in_.ready()) {
             const uint8_t* p = in_.p();
             const uint8_t* end = in_.end();
-            // While a run's value byte is surely in the block, a literal and a run of one are
-            // taken without a branch on which they are: busy pictures mix them at random.
-            while (o < oend && end - p >= 2) {
-                const uint32_t byte = p[0];
-                const uint32_t run = byte >= kRunMarker ? 1u : 0u;
-                const uint32_t mask = 0u - run;  // all ones for a run
-                const uint32_t count = ((byte & 0x3Fu) & mask) | (1u & ~mask);
-                const auto value = static_cast<uint8_t>((p[1] & mask) | (byte & ~mask));
-                p += 1 + run;
-                if (count <= 1) {
-                    *o = value;  // o < oend: in place even for a run of none, which keeps o
-                    o += count;
-                    continue;
-                }
-                const size_t take = std::min<size_t>(count, static_cast<size_t>(oend - o));
-                std::memset(o, value, take);
-                o += take;
-                pending_ = count - static_cast<uint32_t>(take), value_ = value;
-            }
-            while (o < oend && p < end) {
+            while (o < target && end - p >= 64 + 16) p = window(p, o);
+            while (o < target && p < end) {
                 const uint8_t byte = *p++;
                 if (byte < kRunMarker) {
                     *o++ = byte;
@@ -114,27 +127,47 @@ public:
                     if (!in_.ready()) return static_cast<size_t>(o - out);
                     p = in_.p(), end = in_.end();
                 }
-                const uint8_t value = *p++;
-                const uint32_t count = byte & 0x3F;
-                const size_t take = std::min<size_t>(count, static_cast<size_t>(oend - o));
-                if (take <= 4) {  // most runs in busy pictures are single escaped bytes
-                    for (size_t i = 0; i < take; ++i) o[i] = value;
-                } else {
-                    std::memset(o, value, take);
-                }
-                o += take;
-                pending_ = count - static_cast<uint32_t>(take), value_ = value;
+                std::memset(o, *p++, byte & 0x3F);
+                o += byte & 0x3F;
             }
             in_.p() = p;
         }
         return static_cast<size_t>(o - out);
     }
-    bool exhausted() { return pending_ == 0 && !in_.ready(); }
+
+    bool exhausted() { return !in_.ready(); }
 
 private:
+    // Decodes the window at p (with at least 16 more bytes behind it) and returns where the
+    // next window starts: after the value of a run that starts at the window's last byte.
+    static const uint8_t* window(const uint8_t* p, uint8_t*& o) {
+        uint64_t starts = runStarts(p);
+        size_t at = 0;
+        while (starts != 0) {
+            const auto run = static_cast<size_t>(__builtin_ctzll(starts));
+            starts &= starts - 1;
+            copyLiterals(p + at, run - at, o);
+            const size_t count = p[run] & 0x3F;
+            const uint8_t value = p[run + 1];
+            if (count == 1) {
+                *o++ = value;
+            } else {
+                std::memset(o, value, count);
+                o += count;
+            }
+            at = run + 2;
+        }
+        if (at < 64) copyLiterals(p + at, 64 - at, o);
+        return p + std::max<size_t>(at, 64);
+    }
+
+    // Copies in 16-byte steps: reads and writes may pass the end by up to 15 bytes.
+    static void copyLiterals(const uint8_t* from, size_t count, uint8_t*& o) {
+        for (size_t i = 0; i < count; i += 16) std::memcpy(o + i, from + i, 16);
+        o += count;
+    }
+
     CodedInput& in_;
-    uint32_t pending_ = 0;
-    uint8_t value_ = 0;
 };
 
 // Each row takes exactly `lineBytes` bytes: a run that would pass the line's end is cut
@@ -180,22 +213,36 @@ void interleave(const uint8_t* red, const uint8_t* green, const uint8_t* blue, i
 }
 
 // The coded data holds each scan line as its red, green and blue planes of `bytes per line`
-// bytes (even, so one more than an odd width); the buffer is sized from those lines.
+// bytes (even, so one more than an odd width); the buffer is sized from those lines, a few
+// at a time. Data that ends early leaves the rest black; data beyond the last line is an
+// overrun.
 PcxResult decodeTrueColor(CodedInput& in, uint64_t codedBytes, const PcxHeader& h) {
     if (h.bytesPerLine < static_cast<uint32_t>(h.width)) return {PcxStatus::Unsupported, nullptr};
-    const uint64_t lineBytes = 3 * uint64_t{h.bytesPerLine};
-    if (lineBytes * uint64_t(h.height) > mostDecodedFrom(codedBytes)) return {PcxStatus::Truncated, nullptr};
+    const size_t lineBytes = 3 * size_t{h.bytesPerLine};
+    if (uint64_t{lineBytes} * uint64_t(h.height) > mostDecodedFrom(codedBytes)) return {PcxStatus::Truncated, nullptr};
     auto bitmap = gdi::createPictureBitmap(h.width, h.height, 32);
     if (!bitmap) return {PcxStatus::Unsupported, nullptr};
-    std::vector<uint8_t> line(lineBytes);
-    RunStream stream(in);
-    const uint8_t* red = line.data();
-    for (int32_t y = 0; y < h.height; ++y) {
-        const size_t got = stream.fill(line.data(), line.size());
-        std::fill(line.begin() + static_cast<std::ptrdiff_t>(got), line.end(), uint8_t{0});
-        interleave(red, red + h.bytesPerLine, red + 2 * h.bytesPerLine, h.width, bitmap->row(y));
+    const size_t linesPerChunk = std::max<size_t>(1, (size_t{64} << 10) / lineBytes);
+    std::vector<uint8_t> chunk(linesPerChunk * lineBytes + RunDecoder::kSlack);
+    RunDecoder decoder(in);
+    size_t have = 0;  // decoded bytes at the chunk's start
+    for (int32_t y = 0; y < h.height;) {
+        const size_t lines = std::min<size_t>(linesPerChunk, static_cast<size_t>(h.height - y));
+        if (have < lines * lineBytes) have += decoder.decode(chunk.data() + have, lines * lineBytes - have);
+        size_t complete = std::min(have / lineBytes, lines);
+        if (complete == 0) {  // the data ended inside this line
+            std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(have), chunk.begin() + static_cast<std::ptrdiff_t>(lineBytes), 0);
+            have = lineBytes, complete = 1;
+        }
+        for (size_t i = 0; i < complete; ++i, ++y) {
+            const uint8_t* red = chunk.data() + i * lineBytes;
+            interleave(red, red + h.bytesPerLine, red + 2 * h.bytesPerLine, h.width, bitmap->row(y));
+        }
+        have -= complete * lineBytes;
+        std::memmove(chunk.data(), chunk.data() + complete * lineBytes, have);
+        if (have == 0 && decoder.exhausted()) break;  // the rest stays black
     }
-    if (!stream.exhausted()) return {PcxStatus::Overrun, nullptr};
+    if (have != 0 || !decoder.exhausted()) return {PcxStatus::Overrun, nullptr};
     return {PcxStatus::Decoded, bitmap};
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "imaging/image_data24.hpp"
 #include "platform/gdi/bitmaps.hpp"
 #include "platform/gdi/contexts.hpp"
@@ -72,6 +74,100 @@ TEST(PcxPictures, TrueColourOfOddWidthsDecodesExactly) {
                 ASSERT_EQ(result.bitmap->colorOfRaw(result.bitmap->rawAt(x, y)) & 0xFFFFFF, gdi::rgb(p[0], p[1], p[2]))
                     << width << ": " << x << "," << y;
             }
+    }
+}
+
+// A coded stream of random literals and runs (of 0 to 63 bytes, values of any kind) that
+// decodes to exactly `bytes` bytes, runs crossing the scan lines; `plain` receives them.
+PcxBytes randomCodedStream(size_t bytes, uint32_t seed, std::vector<uint8_t>& plain) {
+    std::mt19937 random(seed);
+    PcxBytes coded;
+    plain.clear();
+    while (plain.size() < bytes) {
+        const uint32_t kind = random() % 8;
+        const auto value = static_cast<uint8_t>(random());
+        if (kind < 4 && value < 0xC0) {
+            coded.push_back(value), plain.push_back(value);
+            continue;
+        }
+        const size_t count = std::min<size_t>(kind == 7 ? random() % 64 : kind % 2, bytes - plain.size());
+        coded.push_back(static_cast<uint8_t>(0xC0 | count)), coded.push_back(value);
+        plain.insert(plain.end(), count, value);
+    }
+    return coded;
+}
+
+// The plain bytes of a coded stream, decoded the simple way.
+std::vector<uint8_t> plainOf(const PcxBytes& coded) {
+    std::vector<uint8_t> plain;
+    for (size_t i = 0; i < coded.size(); ++i) {
+        if (coded[i] < 0xC0) plain.push_back(coded[i]);
+        else if (i + 1 < coded.size()) plain.insert(plain.end(), coded[i] & 0x3F, coded[i + 1]), ++i;
+    }
+    return plain;
+}
+
+// Checks every pixel of a decoded 24-bit picture against its plain scan lines (missing bytes 0).
+::testing::AssertionResult pixelsMatch(const gdi::Bitmap& bitmap, std::vector<uint8_t> plain, int bytesPerLine) {
+    plain.resize(static_cast<size_t>(3 * bytesPerLine * bitmap.height()), 0);
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const size_t line = static_cast<size_t>(y) * 3 * bytesPerLine;
+            const gdi::ColorRef expected =
+                gdi::rgb(plain[line + x], plain[line + bytesPerLine + x], plain[line + 2 * bytesPerLine + x]);
+            const gdi::ColorRef got = bitmap.colorOfRaw(bitmap.rawAt(x, y)) & 0xFFFFFF;
+            if (got != expected)
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": " << got << " != " << expected;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(PcxPictures, TrueColourStreamsOfEveryRunPatternDecodeExactly) {
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{1, 1}, Size{5, 3}, Size{33, 7}, Size{101, 40}, Size{640, 9}}) {
+        for (uint32_t seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " seed " + std::to_string(seed));
+            const int bytesPerLine = size.width + (size.width & 1);
+            std::vector<uint8_t> plain;
+            const PcxBytes header = zorbel::testing::pcxHeader(8, 3, size.width, size.height, bytesPerLine);
+            const PcxBytes coded = randomCodedStream(static_cast<size_t>(3 * bytesPerLine * size.height), seed, plain);
+            PcxBytes file = header;
+            file.insert(file.end(), coded.begin(), coded.end());
+            PcxResult result = decodePcx(file);
+            ASSERT_EQ(result.status, PcxStatus::Decoded);
+            EXPECT_TRUE(pixelsMatch(*result.bitmap, plain, bytesPerLine));
+
+            // One more run behind the last line is an overrun; data cut short leaves the rest black.
+            PcxBytes longer = file;
+            longer.push_back(0xC1), longer.push_back(0);
+            EXPECT_EQ(decodePcx(longer).status, PcxStatus::Overrun);
+            const PcxBytes shortCoded(coded.begin(), coded.end() - static_cast<std::ptrdiff_t>(coded.size() / 3));
+            PcxBytes shorter = header;
+            shorter.insert(shorter.end(), shortCoded.begin(), shortCoded.end());
+            PcxResult cut = decodePcx(shorter);
+            if (cut.status == PcxStatus::Decoded) {
+                EXPECT_TRUE(pixelsMatch(*cut.bitmap, plainOf(shortCoded), bytesPerLine));
+            }
+        }
+    }
+}
+
+TEST(PcxPictures, FilesLargerThanOneReadBlockDecodeExactly) {
+    // Runs and escapes fall across the blocks the file is read in.
+    for (uint32_t seed : {7u, 8u}) {
+        const int width = 1200, height = 1000, bytesPerLine = 1200;
+        std::vector<uint8_t> plain;
+        PcxBytes file = zorbel::testing::pcxHeader(8, 3, width, height, bytesPerLine);
+        const PcxBytes coded = randomCodedStream(static_cast<size_t>(3 * bytesPerLine * height), seed, plain);
+        file.insert(file.end(), coded.begin(), coded.end());
+        ASSERT_GT(coded.size(), size_t{1} << 20);
+        zorbel::testing::TempFolder folder;
+        zorbel::testing::writeFile(folder / "big.pcx", asText(file));
+        auto picture = makeRef<ToolsC>()->LoadPicturePCX((folder / "big.pcx").string());
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(pixelsMatch(*gdi::bitmapOf(static_cast<gdi::HBITMAP>(picture->Handle())), plain, bytesPerLine));
     }
 }
 
