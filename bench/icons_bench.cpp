@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "imaging/file_icon.hpp"
-#include "platform/os/whole_file.hpp"
 #include "platform/pe/resource_directory.hpp"
 #include "tests/support/pcx_fixture.hpp"
 #include "tests/support/pe_fixture.hpp"
@@ -52,8 +51,8 @@ void writeBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A program's file: three icon groups of the sizes and depths programs ship (16, 32 and 48
-// pixels at 4, 8 and 32 bits), and a block of other data.
+// A program's file: 512 KiB of code, then three icon groups of the sizes and depths programs
+// ship (16, 32 and 48 pixels at 4, 8 and 32 bits) and a block of other resource data.
 std::vector<uint8_t> programFile(uint32_t seed) {
     using zorbel::testing::iconImage;
     std::vector<zorbel::testing::PeResource> resources;
@@ -66,8 +65,8 @@ std::vector<uint8_t> programFile(uint32_t seed) {
         number = static_cast<uint16_t>(number + images.size());
         resources.insert(resources.end(), members.begin(), members.end());
     }
-    resources.push_back({PeKey::of(10), PeKey::of(1), 0x409, std::vector<uint8_t>(64 * 1024, uint8_t(seed))});
-    return zorbel::testing::peFile(resources, seed % 2 == 0);
+    resources.push_back({PeKey::of(10), PeKey::of(1), 0x409, std::vector<uint8_t>(16 * 1024, uint8_t(seed))});
+    return zorbel::testing::peFile(resources, seed % 2 == 0, 512 * 1024);
 }
 
 // Runs a program with its standard output on /dev/null and returns its CPU time; -1 when it
@@ -126,9 +125,8 @@ Figures iconGroups(const fs::path& folder, int runs) {
         groups = 0;
         for (const std::string& file : files) {
             // The groups a host would offer: listed from the directory, then each one loaded.
-            zorbel::os::WholeFile bytes = zorbel::os::readWholeFile(file, uint64_t{1} << 30);
-            auto table = zorbel::pe::readResources(bytes.bytes);
-            for (const auto* group : table.ofType(zorbel::pe::ResourceId::of(zorbel::pe::kIconGroupType))) {
+            const zorbel::pe::ResourceFile listing = zorbel::pe::readResourceFile(file);
+            for (const auto* group : listing.table.ofType(zorbel::pe::ResourceId::of(zorbel::pe::kIconGroupType))) {
                 if (!icon->LoadIconFromEXE(file, group->name.number, "")) return false;
                 ++groups;
             }

@@ -2,15 +2,11 @@
 
 #include "imaging/file_icon.hpp"
 #include "imaging/icon_group.hpp"
-#include "platform/os/whole_file.hpp"
 #include "platform/pe/resource_directory.hpp"
 
 namespace zorbel::imaging {
 
 namespace {
-
-// Executables and libraries larger than this are not read.
-constexpr uint64_t kMaxModuleBytes = uint64_t{1} << 30;
 
 const pe::Resource& findGroup(const pe::ResourceTable& table, const pe::ResourceId& name) {
     const pe::Resource* group = table.find(pe::ResourceId::of(pe::kIconGroupType), name);
@@ -32,10 +28,9 @@ bool readGroupImage(const pe::ResourceTable& table, const IconGroupEntry& member
 
 bool FileIcon::LoadIconFromEXE(std::string sFile, int32_t lpID, std::string lpName) {
     clear(sFile);
-    os::WholeFile file = os::readWholeFile(sFile, kMaxModuleBytes);
-    if (!file.read()) throw fileIconError(icon_error::kCannotLoadLibrary, "Can't load library.");
-    const pe::ResourceTable table = pe::readResources(file.bytes);
-    if (table.status == pe::ResourceStatus::NotExecutable)
+    const pe::ResourceFile file = pe::readResourceFile(sFile);
+    const pe::ResourceTable& table = file.table;
+    if (!file.readable || table.status == pe::ResourceStatus::NotExecutable)
         throw fileIconError(icon_error::kCannotLoadLibrary, "Can't load library.");
 
     pe::ResourceId name;

@@ -37,7 +37,7 @@ bool readResourceDirectory(std::span<const uint8_t> file, size_t optional, uint1
     return true;
 }
 
-bool readSections(std::span<const uint8_t> file, size_t table, uint16_t count, PeImage& image) {
+bool readSections(std::span<const uint8_t> file, uint64_t fileSize, size_t table, uint16_t count, PeImage& image) {
     const uint64_t headersEnd = table + uint64_t{count} * kSectionHeaderBytes;
     if (headersEnd > file.size()) return false;
     image.sections.reserve(count);
@@ -49,8 +49,8 @@ bool readSections(std::span<const uint8_t> file, size_t table, uint16_t count, P
         s.rawSize = *readU32(file, at + 16);
         s.rawOffset = *readU32(file, at + 20);
         if (s.rawSize != 0 && s.rawOffset < headersEnd) return false;
-        if (s.rawOffset >= file.size()) s.rawSize = 0;
-        else if (s.rawSize > file.size() - s.rawOffset) s.rawSize = static_cast<uint32_t>(file.size() - s.rawOffset);
+        if (s.rawOffset >= fileSize) s.rawSize = 0;
+        else if (s.rawSize > fileSize - s.rawOffset) s.rawSize = static_cast<uint32_t>(fileSize - s.rawOffset);
         image.sections.push_back(s);
     }
     return true;
@@ -58,7 +58,9 @@ bool readSections(std::span<const uint8_t> file, size_t table, uint16_t count, P
 
 }  // namespace
 
-std::optional<PeImage> readPeImage(std::span<const uint8_t> file) {
+std::optional<PeImage> readPeImage(std::span<const uint8_t> file) { return readPeImage(file, file.size()); }
+
+std::optional<PeImage> readPeImage(std::span<const uint8_t> file, uint64_t fileSize) {
     if (file.size() < 0x40 || file[0] != 'M' || file[1] != 'Z') return std::nullopt;
     const uint64_t pe = *readU32(file, 0x3C);
     if (pe + 4 + kCoffHeaderBytes > file.size()) return std::nullopt;
@@ -70,17 +72,21 @@ std::optional<PeImage> readPeImage(std::span<const uint8_t> file) {
     if (optional + optionalSize > file.size()) return std::nullopt;
     PeImage image;
     if (!readResourceDirectory(file, optional, optionalSize, image)) return std::nullopt;
-    if (!readSections(file, optional + optionalSize, sectionCount, image)) return std::nullopt;
+    if (!readSections(file, fileSize, optional + optionalSize, sectionCount, image)) return std::nullopt;
     return image;
 }
 
+const Section* PeImage::sectionOf(uint32_t rva) const {
+    for (const Section& s : sections)
+        if (rva >= s.virtualAddress && rva - s.virtualAddress < s.rawSize) return &s;
+    return nullptr;
+}
+
 std::optional<std::span<const uint8_t>> PeImage::bytesFrom(std::span<const uint8_t> file, uint32_t rva) const {
-    for (const Section& s : sections) {
-        if (rva < s.virtualAddress || rva - s.virtualAddress >= s.rawSize) continue;
-        const uint32_t skip = rva - s.virtualAddress;
-        return file.subspan(s.rawOffset + skip, s.rawSize - skip);
-    }
-    return std::nullopt;
+    const Section* s = sectionOf(rva);
+    if (!s) return std::nullopt;
+    const uint32_t skip = rva - s->virtualAddress;
+    return file.subspan(s->rawOffset + skip, s->rawSize - skip);
 }
 
 std::optional<std::span<const uint8_t>> PeImage::bytesAt(std::span<const uint8_t> file, uint32_t rva,

@@ -23,6 +23,8 @@ struct PeImage {
     uint32_t resourceRva = 0;  // 0: the file has no resources
     uint32_t resourceSize = 0;
 
+    // The section whose raw data holds rva, nullptr when none does.
+    const Section* sectionOf(uint32_t rva) const;
     // The file bytes at [rva, rva + length) when they lie inside one section's raw data.
     std::optional<std::span<const uint8_t>> bytesAt(std::span<const uint8_t> file, uint32_t rva,
                                                     uint32_t length) const;
@@ -34,5 +36,7 @@ struct PeImage {
 // neither kind, tables past the end of the file, or a section whose raw data overlaps the
 // headers.
 std::optional<PeImage> readPeImage(std::span<const uint8_t> file);
+// The same from the file's first bytes (which must hold every header) and its size.
+std::optional<PeImage> readPeImage(std::span<const uint8_t> start, uint64_t fileSize);
 
 }  // namespace zorbel::pe

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
+#include <functional>
 #include <optional>
 
 #include "frame/text.hpp"
@@ -25,10 +27,18 @@ constexpr size_t kMaxEntriesVisited = 1u << 22;
 
 struct DamagedDirectory {};
 
+// What is read first of a file: every header of the files programs are built into.
+constexpr uint64_t kHeaderProbeBytes = 64 * 1024;
+// A file whose headers lie beyond the probe is read whole up to this size.
+constexpr uint64_t kMaxWholeFileBytes = uint64_t{1} << 30;
+
 class DirectoryWalker {
 public:
-    DirectoryWalker(std::span<const uint8_t> file, const PeImage& image, std::span<const uint8_t> directory)
-        : file_(file), image_(image), directory_(directory) {}
+    // Where the data of a resource lies: the bytes at [rva, rva + length), or nullopt.
+    using Resolver = std::function<std::optional<std::span<const uint8_t>>(uint32_t rva, uint32_t length)>;
+
+    DirectoryWalker(Resolver resolve, std::span<const uint8_t> directory)
+        : resolve_(std::move(resolve)), directory_(directory) {}
 
     void walk(uint32_t node, int level, Resource& path) {
         if (level >= kLevels) throw DamagedDirectory{};
@@ -72,14 +82,13 @@ private:
         if (uint64_t{offset} + kDataEntryBytes > directory_.size()) throw DamagedDirectory{};
         if (found_.size() >= kMaxResources) throw DamagedDirectory{};
         Resource r = path;
-        auto bytes = image_.bytesAt(file_, *readU32(directory_, offset), *readU32(directory_, uint64_t{offset} + 4));
+        auto bytes = resolve_(*readU32(directory_, offset), *readU32(directory_, uint64_t{offset} + 4));
         r.loadable = bytes.has_value();
         if (bytes) r.bytes = *bytes;
         found_.push_back(std::move(r));
     }
 
-    std::span<const uint8_t> file_;
-    const PeImage& image_;
+    Resolver resolve_;
     std::span<const uint8_t> directory_;
     std::vector<uint32_t> open_;  // the nodes on the path from the root
     std::vector<Resource> found_;
@@ -116,18 +125,12 @@ std::vector<const Resource*> ResourceTable::ofType(const ResourceId& type) const
     return out;
 }
 
-ResourceTable readResources(std::span<const uint8_t> file) {
+namespace {
+
+ResourceTable walk(std::span<const uint8_t> directory, DirectoryWalker::Resolver resolve) {
     ResourceTable table;
-    std::optional<PeImage> image = readPeImage(file);
-    if (!image) return table;
     table.status = ResourceStatus::Read;
-    if (image->resourceRva == 0) return table;
-    auto directory = image->bytesFrom(file, image->resourceRva);
-    if (!directory) {
-        table.status = ResourceStatus::DamagedDirectory;
-        return table;
-    }
-    DirectoryWalker walker(file, *image, *directory);
+    DirectoryWalker walker(std::move(resolve), directory);
     Resource path;
     try {
         walker.walk(0, 0, path);
@@ -137,6 +140,66 @@ ResourceTable readResources(std::span<const uint8_t> file) {
     }
     table.resources = walker.take();
     return table;
+}
+
+ResourceTable damaged() {
+    ResourceTable table;
+    table.status = ResourceStatus::DamagedDirectory;
+    return table;
+}
+
+// Reads `length` bytes at `offset` of an open file; false when they are not all there.
+bool readAt(std::ifstream& in, uint64_t offset, std::vector<uint8_t>& out, size_t length) {
+    out.resize(length);
+    in.seekg(static_cast<std::streamoff>(offset));
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(length)));
+}
+
+}  // namespace
+
+ResourceTable readResources(std::span<const uint8_t> file) {
+    std::optional<PeImage> image = readPeImage(file);
+    if (!image) return ResourceTable{};
+    if (image->resourceRva == 0) return ResourceTable{ResourceStatus::Read, {}};
+    auto directory = image->bytesFrom(file, image->resourceRva);
+    if (!directory) return damaged();
+    return walk(*directory, [&](uint32_t rva, uint32_t length) { return image->bytesAt(file, rva, length); });
+}
+
+ResourceFile readResourceFile(const std::filesystem::path& path) {
+    ResourceFile result;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return result;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return result;
+    const auto fileSize = static_cast<uint64_t>(size);
+    std::vector<uint8_t> start;
+    if (!readAt(in, 0, start, static_cast<size_t>(std::min<uint64_t>(fileSize, kHeaderProbeBytes)))) return result;
+    result.readable = true;
+    std::optional<PeImage> image = readPeImage(start, fileSize);
+    if (!image) {
+        // Headers beyond the probe (or no PE file at all): the whole file decides.
+        if (fileSize <= kHeaderProbeBytes || fileSize > kMaxWholeFileBytes) return result;
+        if (!readAt(in, 0, result.section, static_cast<size_t>(fileSize))) return result.readable = false, result;
+        result.table = readResources(result.section);
+        return result;
+    }
+    if (image->resourceRva == 0) return result.table = ResourceTable{ResourceStatus::Read, {}}, result;
+    const Section* section = image->sectionOf(image->resourceRva);
+    if (!section || section->rawSize > kMaxWholeFileBytes) return result.table = damaged(), result;
+    if (!readAt(in, section->rawOffset, result.section, section->rawSize)) return result.readable = false, result;
+    const Section placed = *section;
+    std::span<const uint8_t> bytes = result.section;
+    const uint32_t skip = image->resourceRva - placed.virtualAddress;
+    // Only the resource section is read: data placed in another section counts as not loadable.
+    result.table = walk(bytes.subspan(skip), [bytes, placed](uint32_t rva, uint32_t length) {
+        std::optional<std::span<const uint8_t>> out;
+        if (rva >= placed.virtualAddress && rva - placed.virtualAddress <= bytes.size() &&
+            length <= bytes.size() - (rva - placed.virtualAddress))
+            out = bytes.subspan(rva - placed.virtualAddress, length);
+        return out;
+    });
+    return result;
 }
 
 }  // namespace zorbel::pe

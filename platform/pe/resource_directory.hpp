@@ -9,6 +9,7 @@
 // or an endless walk.
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,5 +60,15 @@ struct ResourceTable {
 
 // The bytes stay owned by the caller; the table's views point into them.
 ResourceTable readResources(std::span<const uint8_t> file);
+
+// The resources of a file, reading only its headers and its resource section (the rest of
+// the file, its code above all, is never read). Resource data placed outside the resource
+// section is listed as not loadable.
+struct ResourceFile {
+    bool readable = false;  // false when the file could not be opened or read
+    ResourceTable table;
+    std::vector<uint8_t> section;  // the bytes the table's views point into
+};
+ResourceFile readResourceFile(const std::filesystem::path& path);
 
 }  // namespace zorbel::pe

@@ -137,33 +137,45 @@ PeBytes resourceSection(const std::vector<PeResource>& resources, uint32_t secti
     return SectionWriter(types, sectionRva).write();
 }
 
-PeBytes peFile(const std::vector<PeResource>& resources, bool is64Bit) {
-    constexpr uint32_t kSectionRva = 0x1000, kRawStart = 0x200;
-    const PeBytes section = resourceSection(resources, kSectionRva);
-    const uint32_t rawSize = (static_cast<uint32_t>(section.size()) + 0x1FF) & ~0x1FFu;
-    PeBytes file(kRawStart + rawSize, 0);
+PeBytes peFile(const std::vector<PeResource>& resources, bool is64Bit, uint32_t codeBytes) {
+    constexpr uint32_t kRawStart = 0x200;
+    auto align = [](uint32_t v, uint32_t to) { return (v + to - 1) & ~(to - 1); };
+    const uint32_t codeRaw = align(codeBytes, 0x200);
+    const uint32_t sectionRva = 0x1000 + align(codeBytes, 0x1000);
+    const PeBytes section = resourceSection(resources, sectionRva);
+    const uint32_t rawSize = align(static_cast<uint32_t>(section.size()), 0x200);
+    PeBytes file(kRawStart + codeRaw + rawSize, 0);
     file[0] = 'M', file[1] = 'Z';
     put32(file, 0x3C, 0x40);
     file[0x40] = 'P', file[0x41] = 'E';
     const size_t coff = 0x44, optional = coff + 20;
     const uint16_t optionalSize = is64Bit ? 240 : 224;
     put16(file, coff, is64Bit ? 0x8664 : 0x14C);
-    put16(file, coff + 2, 1);
+    put16(file, coff + 2, codeBytes > 0 ? 2 : 1);
     put16(file, coff + 16, optionalSize);
     put16(file, coff + 18, 0x2102);
     put16(file, optional, is64Bit ? 0x20B : 0x10B);
     const size_t countField = is64Bit ? 108 : 92, directories = is64Bit ? 112 : 96;
     put32(file, optional + countField, 16);
-    put32(file, optional + directories + 16, kSectionRva);
+    put32(file, optional + directories + 16, sectionRva);
     put32(file, optional + directories + 20, static_cast<uint32_t>(section.size()));
-    const size_t header = optional + optionalSize;
-    std::copy_n(".rsrc", 5, file.begin() + static_cast<std::ptrdiff_t>(header));
-    put32(file, header + 8, static_cast<uint32_t>(section.size()));
-    put32(file, header + 12, kSectionRva);
-    put32(file, header + 16, rawSize);
-    put32(file, header + 20, kRawStart);
-    put32(file, header + 36, 0x40000040);
-    std::copy(section.begin(), section.end(), file.begin() + kRawStart);
+    size_t header = optional + optionalSize;
+    auto addSection = [&](const char* name, uint32_t virtualSize, uint32_t rva, uint32_t raw, uint32_t rawOffset,
+                          uint32_t flags) {
+        std::copy_n(name, 5, file.begin() + static_cast<std::ptrdiff_t>(header));
+        put32(file, header + 8, virtualSize);
+        put32(file, header + 12, rva);
+        put32(file, header + 16, raw);
+        put32(file, header + 20, rawOffset);
+        put32(file, header + 36, flags);
+        header += 40;
+    };
+    if (codeBytes > 0) {
+        addSection(".text", codeBytes, 0x1000, codeRaw, kRawStart, 0x60000020);
+        for (uint32_t i = 0; i < codeBytes; ++i) file[kRawStart + i] = static_cast<uint8_t>(0x90 + i % 7);
+    }
+    addSection(".rsrc", static_cast<uint32_t>(section.size()), sectionRva, rawSize, kRawStart + codeRaw, 0x40000040);
+    std::copy(section.begin(), section.end(), file.begin() + kRawStart + codeRaw);
     return file;
 }
 

@@ -29,8 +29,9 @@ struct PeResource {
 // The resource directory's bytes for a section placed at `sectionRva`.
 PeBytes resourceSection(const std::vector<PeResource>& resources, uint32_t sectionRva);
 
-// A PE file whose only section is the resource section.
-PeBytes peFile(const std::vector<PeResource>& resources, bool is64Bit = false);
+// A PE file whose only section is the resource section, or, with `codeBytes`, a code section
+// of that many bytes first.
+PeBytes peFile(const std::vector<PeResource>& resources, bool is64Bit = false, uint32_t codeBytes = 0);
 
 // An icon group named `group` of the given icon images (as an icon file stores them), the
 // images becoming icon resources numbered from `firstNumber`.

@@ -2,6 +2,7 @@
 
 #include "platform/pe/resource_directory.hpp"
 #include "tests/support/pe_fixture.hpp"
+#include "tests/support/temp_root.hpp"
 
 namespace zorbel::pe {
 namespace {
@@ -113,6 +114,40 @@ TEST(ResourceDirectory, DataOutsideTheSectionsIsFoundButNotLoadable) {
     ResourceTable table = readResources(file);
     ASSERT_EQ(table.resources.size(), 1u);
     EXPECT_FALSE(table.resources[0].loadable);
+}
+
+std::string resourceText(const ResourceTable& table, uint16_t type, const std::string& name) {
+    return textOf(table.find(ResourceId::of(type), ResourceId::parse(name)));
+}
+
+TEST(ResourceFile, ReadsOnlyHeadersAndTheResourceSectionAndFindsTheSame) {
+    testing::TempFolder folder;
+    struct Case {
+        const char* what;
+        PeBytes file;
+        size_t mostBytesKept;
+    };
+    // A program whose headers lie beyond the first 64 KiB is read whole.
+    PeBytes farHeaders = testing::peFile(sampleResources());
+    farHeaders.insert(farHeaders.begin() + 0x40, 70000, 0);
+    put32(farHeaders, 0x3C, 0x40 + 70000);
+    put32(farHeaders, kSectionHeader + 70000 + 20, 0x200 + 70000);
+    const Case cases[] = {{"resources only", testing::peFile(sampleResources()), 4096},
+                          {"after 300 KiB of code", testing::peFile(sampleResources(), true, 300 * 1024), 4096},
+                          {"headers far into the file", farHeaders, farHeaders.size()}};
+    for (const Case& c : cases) {
+        testing::writeFile(folder / "f.exe", std::string(c.file.begin(), c.file.end()));
+        ResourceFile read = readResourceFile(folder / "f.exe");
+        ASSERT_TRUE(read.readable) << c.what;
+        ASSERT_EQ(read.table.status, ResourceStatus::Read) << c.what;
+        EXPECT_EQ(read.table.resources.size(), 4u) << c.what;
+        EXPECT_EQ(resourceText(read.table, kIconGroupType, "MAINICON"), "named group") << c.what;
+        EXPECT_EQ(resourceText(read.table, kIconType, "#1"), "icon image") << c.what;
+        EXPECT_LE(read.section.size(), c.mostBytesKept) << c.what;
+    }
+    EXPECT_FALSE(readResourceFile(folder / "missing.exe").readable);
+    testing::writeFile(folder / "t.exe", "MZ too short");
+    EXPECT_EQ(readResourceFile(folder / "t.exe").table.status, ResourceStatus::NotExecutable);
 }
 
 }  // namespace
