@@ -7,6 +7,7 @@
 #include "platform/gdi/blit.hpp"
 #include "platform/gdi/brushes_palettes.hpp"
 #include "platform/gdi/contexts.hpp"
+#include "platform/gdi/surfaces.hpp"
 #include "tests/support/errors.hpp"
 #include "tests/support/pe_fixture.hpp"
 #include "tests/support/picture_fixtures.hpp"
@@ -89,6 +90,36 @@ TEST(ImageData24, ReadsTheExactPixelsAndTransparencyOfAnIconHandle) {
     EXPECT_EQ(canvas.at(2, 2), gdi::rgb(1, 2, 3));
     gdi::deleteObject(static_cast<gdi::HICON>(handle));
     EXPECT_FALSE(data->ReadHIcon(handle));
+}
+
+TEST(ImageData24, DrawingToAWindowSkipsTransparentPixelsOnceTheMaskIsRead) {
+    const int w = 4, h = 4;
+    auto icon = iconOf({zorbel::testing::iconImage(w, h, 24, 5)});
+    const int32_t handle = icon->IconHandle(0, 1);
+    auto surface = gdi::Bitmap::create(8, 8, 32);
+    constexpr gdi::HWND kWindow = 4242;
+    gdi::setWindowSurfaceProvider([&](gdi::HWND window) { return window == kWindow ? surface : nullptr; });
+    const gdi::ColorRef paper = gdi::rgb(7, 7, 7);
+    auto clear = [&] {
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x) surface->setRaw(x, y, surface->rawOfColor(paper));
+    };
+    auto at = [&](int32_t x, int32_t y) { return surface->colorOfRaw(surface->rawAt(x, y)) & 0xFFFFFF; };
+
+    auto combined = makeRef<ImageData24>();
+    ASSERT_TRUE(combined->ReadHIconCombined(handle));
+    clear();
+    combined->DrawImageSimpleToHwnd(static_cast<int32_t>(kWindow), 0, 0);
+    EXPECT_NE(at(1, 1), paper);  // without a mask every pixel is drawn
+
+    auto masked = makeRef<ImageData24>();
+    ASSERT_TRUE(masked->ReadHIcon(handle));
+    clear();
+    masked->DrawImageSimpleToHwnd(static_cast<int32_t>(kWindow), 0, 0);
+    EXPECT_EQ(at(1, 1), paper);  // the transparent top-left quarter stays as it was
+    EXPECT_EQ(at(2, 2), paper);
+    EXPECT_EQ(at(4, 4), static_cast<gdi::ColorRef>(masked->color(w * h)));
+    gdi::setWindowSurfaceProvider(nullptr);
 }
 
 TEST(ImageData24, SizesSetByHandBeyondTheArraysFailAtTheFirstMissingEntry) {
