@@ -7,6 +7,7 @@
 #include "frame/class_builder.hpp"
 #include "imaging/icon_image.hpp"
 #include "platform/os/atomic_replace.hpp"
+#include "platform/os/file_failure.hpp"
 #include "platform/os/whole_file.hpp"
 #include "resources/zorbel_classes.hpp"
 
@@ -233,6 +234,8 @@ bool FileIcon::SaveIcon(std::string sFileName) {
     const std::string content = writeIconFile(data_);
     try {
         os::replaceFile(filename_, content, os::ReplaceOptions{.errorSource = kFileIconErrorSource});
+    } catch (const os::NotDurableError&) {
+        throw;  // the new icon is in place but may not survive a power loss; the error says so
     } catch (const Error& e) {
         if (isWriteFailure(e.number()))
             throw fileIconError(icon_error::kWriteFailed, "General failure writing icon.");

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "imaging/file_icon.hpp"
+#include "platform/os/fault_hooks.hpp"
 #include "tests/support/errors.hpp"
 #include "tests/support/pe_fixture.hpp"
 #include "tests/support/picture_fixtures.hpp"
@@ -226,6 +228,24 @@ TEST(FileIconFile, SaveIconNeedsANameAndImagesAndReplacesAtomically) {
     EXPECT_EQ(zorbel::testing::readFile(folder / "keep.ico").size(), 6u + 16 + 296);
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         EXPECT_EQ(entry.path().filename(), "keep.ico") << "left behind: " << entry.path();
+}
+
+TEST(FileIconFile, AFailedSaveLeavesWhatWasThere) {
+    zorbel::testing::TempFolder folder;
+    auto icon = makeRef<FileIcon>();
+    icon->AddImage(16, 16, 16);
+    std::filesystem::create_directory(folder / "taken.ico");  // the target is a folder
+    EXPECT_EQ(errorOf([&] { icon->SaveIcon((folder / "taken.ico").string()); }), icon_error::kNoImagesOrCannotOpen);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.ico"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);  // no temporary left
+
+    // A folder sync that fails after the rename: the new icon is in place and the error says so.
+    zorbel::testing::writeFile(folder / "old.ico", "old");
+    os::fault_hooks::failFolderSyncWith(EIO);
+    const int number = errorOf([&] { icon->SaveIcon((folder / "old.ico").string()); });
+    os::fault_hooks::failFolderSyncWith(0);
+    EXPECT_EQ(number, err::kDeviceIoError);
+    EXPECT_EQ(zorbel::testing::readFile(folder / "old.ico").size(), 6u + 16 + 296);
 }
 
 TEST(FileIconModel, PalettesAreCopiedForIndexedImagesOnly) {
