@@ -160,7 +160,7 @@ int32_t FileIcon::ImageColourCount(int32_t nIndex) const {
 
 int32_t FileIcon::AddImage(int32_t nWidth, int32_t nHeight, int32_t nColourCount) {
     // Sizes are checked before anything changes, so a refused image leaves the icon as it was.
-    if (nWidth < 0 || nWidth > kMaxSide || nHeight < 0 || nHeight > kMaxSide)
+    if (nWidth < 0 || nWidth > kMaxSide || nHeight < 0 || nHeight > kMaxSide || data_.header.count == INT16_MAX)
         throw Error::runtime(err::kOverflow, kFileIconErrorSource);
     data_.header.type = 1;
     for (size_t i = 0; i < data_.entries.size(); ++i) {
@@ -229,7 +229,9 @@ bool FileIcon::LoadIcon(std::string sFile) {
 
 bool FileIcon::SaveIcon(std::string sFileName) {
     if (filename_.empty() && sFileName.empty()) throw fileIconError(icon_error::kNoFilename, "No filename specified.");
-    if (data_.header.count == 0) throw fileIconError(icon_error::kNoImagesOrCannotOpen, "Icon contains no images.");
+    // A header read from a file that was no icon counts images that were never read.
+    if (data_.header.count == 0 || data_.entries.empty())
+        throw fileIconError(icon_error::kNoImagesOrCannotOpen, "Icon contains no images.");
     if (!sFileName.empty()) filename_ = sFileName;
     const std::string content = writeIconFile(data_);
     try {

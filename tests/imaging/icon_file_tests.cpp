@@ -156,6 +156,7 @@ TEST(FileIconFile, HeadersThatAreNoIconGiveFalseWithoutError) {
     EXPECT_FALSE(icon->LoadIcon((folder / "c.cur").string()));
     EXPECT_EQ(icon->ImageCount(), 1);  // the header's count, while no entry can be read
     EXPECT_EQ(errorOf([&] { icon->ImageWidth(1); }), err::kSubscriptOutOfRange);
+    EXPECT_EQ(descriptionOf([&] { icon->SaveIcon((folder / "c.ico").string()); }), "Icon contains no images.");
     EXPECT_FALSE(icon->LoadIcon((folder / "missing.ico").string()));
     EXPECT_EQ(icon->Filename(), (folder / "missing.ico").string());
 }
