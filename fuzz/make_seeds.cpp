@@ -207,10 +207,10 @@ void pcxSeeds(Corpus& c) {
 }
 
 void bmpHeaderSeeds(Corpus& c) {
-    zorbel::testing::BmpSpec spec;
-    spec.width = 3, spec.height = -2, spec.bitCount = 24;
-    spec.pixels = ramp(24);
-    c.add("top-down.bmp", zorbel::testing::bmpFile(spec));
+    zorbel::testing::BmpSpec bmp;
+    bmp.width = 3, bmp.height = -2, bmp.bitCount = 24;
+    bmp.pixels = ramp(24);
+    c.add("top-down.bmp", zorbel::testing::bmpFile(bmp));
 }
 
 int main(int argc, char** argv) {

@@ -245,11 +245,11 @@ TEST(BmpHelpers, GetBitmapInfoMainReadsTheHeaderNumbers) {
         uint16_t bits;
     };
     for (Case c : {Case{640, 480, 24}, Case{3, -7, 8}, Case{1, 1, 32}}) {
-        zorbel::testing::BmpSpec spec;
-        spec.width = c.width, spec.height = c.height, spec.bitCount = c.bits;
-        if (c.bits == 8) spec.colorTable.assign(256, 0);
-        spec.pixels.assign(static_cast<size_t>((c.width * c.bits + 31) / 32 * 4) * std::abs(c.height), 0);
-        zorbel::testing::writeFile(folder / "x.bmp", asText(zorbel::testing::bmpFile(spec)));
+        zorbel::testing::BmpSpec bmp;
+        bmp.width = c.width, bmp.height = c.height, bmp.bitCount = c.bits;
+        if (c.bits == 8) bmp.colorTable.assign(256, 0);
+        bmp.pixels.assign(static_cast<size_t>((c.width * c.bits + 31) / 32 * 4) * std::abs(c.height), 0);
+        zorbel::testing::writeFile(folder / "x.bmp", asText(zorbel::testing::bmpFile(bmp)));
         int32_t w = 0, h = 0, d = 0;
         tools->GetBitmapInfoMain((folder / "x.bmp").string(), w, h, d);
         EXPECT_EQ(w, c.width);
