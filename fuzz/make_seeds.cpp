@@ -4,6 +4,7 @@
 // Usage: make_fuzz_seeds <output folder>
 
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "tests/support/midi_fixture.hpp"
 #include "tests/support/mixer_layout_example.hpp"
 #include "tests/support/module_fixture.hpp"
+#include "tests/support/pcx_fixture.hpp"
+#include "tests/support/pe_fixture.hpp"
 #include "tests/support/picture_fixtures.hpp"
 
 namespace {
@@ -215,6 +218,43 @@ void waveHeaderSeeds(Corpus& c) {
 
 }  // namespace
 
+// Icon files of every bit count, one with a PNG image.
+void iconFileSeeds(Corpus& c) {
+    using zorbel::testing::iconImage;
+    const Bytes png = pngRgba(16, 16);
+    c.add("every-depth.ico", zorbel::testing::icoFile({iconImage(16, 16, 1, 1), iconImage(16, 16, 4, 2),
+                                                       iconImage(8, 8, 8, 3), iconImage(5, 3, 24, 4),
+                                                       iconImage(4, 4, 32, 5)}));
+    c.add("png.ico", zorbel::testing::icoFile({iconImage(8, 8, 4, 6), png}));
+}
+
+// PE files of both kinds with numbered and named icon groups and another resource.
+void peSeeds(Corpus& c) {
+    using zorbel::testing::PeKey;
+    auto resources = zorbel::testing::iconGroup(PeKey::of(1), {zorbel::testing::iconImage(16, 16, 4, 1)}, 1);
+    auto named = zorbel::testing::iconGroup(PeKey::named("MAIN"), {zorbel::testing::iconImage(8, 8, 8, 2)}, 5);
+    resources.insert(resources.end(), named.begin(), named.end());
+    resources.push_back({PeKey::named("DATA"), PeKey::of(3), 0, Bytes{1, 2, 3}});
+    c.add("icons32.exe", zorbel::testing::peFile(resources, false));
+    c.add("icons64.dll", zorbel::testing::peFile(resources, true));
+}
+
+// 256-colour and 24-bit PCX pictures, odd widths included.
+void pcxSeeds(Corpus& c) {
+    std::array<uint8_t, 768> palette{};
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i);
+    c.add("indexed.pcx", zorbel::testing::pcx256(7, 5, 8, ramp(40), palette));
+    c.add("true-odd.pcx", zorbel::testing::pcx24(5, 4, ramp(60)));
+    c.add("true-even.pcx", zorbel::testing::pcx24(8, 2, ramp(48)));
+}
+
+void bmpHeaderSeeds(Corpus& c) {
+    zorbel::testing::BmpSpec bmp;
+    bmp.width = 3, bmp.height = -2, bmp.bitCount = 24;
+    bmp.pixels = ramp(24);
+    c.add("top-down.bmp", zorbel::testing::bmpFile(bmp));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
@@ -229,7 +269,9 @@ int main(int argc, char** argv) {
                      Target{"fuzz_playlist_parser", playlistSeeds}, Target{"fuzz_tag_and_frame", tagSeeds},
                      Target{"fuzz_module_info", moduleSeeds}, Target{"fuzz_mixer_layout", mixerLayoutSeeds},
                      Target{"fuzz_midi_file", midiSeeds}, Target{"fuzz_cue_sheet", cueSheetSeeds},
-                     Target{"fuzz_mci_command", mciCommandSeeds}, Target{"fuzz_wave_header", waveHeaderSeeds}}) {
+                     Target{"fuzz_mci_command", mciCommandSeeds}, Target{"fuzz_wave_header", waveHeaderSeeds},
+                     Target{"fuzz_icon_file", iconFileSeeds}, Target{"fuzz_pe_resources", peSeeds},
+                     Target{"fuzz_pcx_decoder", pcxSeeds}, Target{"fuzz_bmp_header", bmpHeaderSeeds}}) {
         Corpus corpus(root, t.name);
         t.make(corpus);
         std::printf("seeds: %d for %s\n", corpus.count(), t.name);

@@ -3,6 +3,8 @@
 #include "resources/zorbel_classes.hpp"
 #include "imaging/dib_section.hpp"
 #include "imaging/dib_section_256.hpp"
+#include "imaging/file_icon.hpp"
+#include "imaging/image_data24.hpp"
 #include "imaging/image_processing_dib.hpp"
 #include "imaging/palette_file.hpp"
 #include "jukebox/extended_song_info.hpp"
@@ -50,6 +52,8 @@ const LibraryInfo& zorbelLibrary() {
             {"DIBSection256", &createObject<imaging::DIBSection256>},
             {"ImageProcessingDIB", &createObject<imaging::ImageProcessingDIB>},
             {"cPalette", &createObject<imaging::cPalette>},
+            {"ImageData24", &createObject<imaging::ImageData24>},
+            {"FileIcon", &createObject<imaging::FileIcon>},
             {"Mixers", &createObject<mixer::Mixers>},
             {"Mixer", &createObject<mixer::Mixer>},
             {"MixerDestinations", &createObject<mixer::MixerDestinations>},
@@ -59,7 +63,7 @@ const LibraryInfo& zorbelLibrary() {
             {"MixerControls", &createObject<mixer::MixerControls>},
             {"MixerControl", &createObject<mixer::MixerControl>},
         };
-        l.enums = {&jukebox::songFileTypeInfo(), &imaging::filterTypesInfo(), &imaging::filterErrorInfo(),
+        l.enums = {&jukebox::songFileTypeInfo(), &imaging::filterTypesInfo(), &imaging::filterErrorInfo(), &imaging::ecfiImageConstantsInfo(),
                    &mixer::mixerLineFlagsInfo(), &mixer::mixerComponentTypesInfo(), &mixer::targetMediaTypesInfo(),
                    &mixer::mixerControlClassesInfo(), &mixer::mixerControlFlagsInfo(), &mixer::mixerControlTypesInfo()};
         l.records = {&jukebox::musicEntryInfo(), &tools::wavInfoInfo()};

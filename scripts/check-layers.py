@@ -18,7 +18,7 @@ import sys
 LAYERS = [
     ["frame"],
     ["platform/os"],
-    ["platform/registry", "platform/window", "platform/system", "platform/gdi", "platform/db",
+    ["platform/registry", "platform/window", "platform/system", "platform/gdi", "platform/pe", "platform/db",
      "platform/audio", "platform/mixer", "platform/modules", "platform/media", "platform/midi",
      "platform/cd", "platform/mci"],
     ["server", "resources"],

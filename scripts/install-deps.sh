@@ -26,6 +26,7 @@ packages=(
   xvfb xauth
   # peers used by the benchmarks only
   libtag1-dev libopencv-imgproc-dev libjpeg-turbo-progs fluidsynth
+  icoutils python3-pil
 )
 
 missing=()

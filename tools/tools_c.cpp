@@ -16,9 +16,14 @@ constexpr int32_t kMCIPromptSendString = 2;
 constexpr int32_t kGetWaveInfo = 9;
 constexpr int32_t kHLSToRGB = 3;
 constexpr int32_t kRGBToHLS = 4;
+constexpr int32_t kCaptureWindowContents = 5;
+constexpr int32_t kGetBitmapInfoMain = 6;
 constexpr int32_t kDrawGradient = 10;
 constexpr int32_t kGetColorFromSysColorID = 11;
 constexpr int32_t kTestToolsC = 12;
+constexpr int32_t kLoadPicturePCX = 16;
+constexpr int32_t kWriteTrueColorIcon = 17;
+constexpr int32_t kSaveBitmapHandle = 18;
 constexpr int32_t kGetID3GenreName = 24;
 constexpr int32_t kGetID3GenreList = 25;
 }
@@ -39,6 +44,11 @@ const ClassInfo& ToolsC::typeInfo() {
                                       .method("RGBToHLS", &ToolsC::RGBToHLS, {"R", "g", "b", "h", "s", "l"})
                                       .atSlot(slot::kGetWaveInfo)
                                       .method("GetWaveInfo", &ToolsC::GetWaveInfo, {"Filename", "InfoStruct"})
+                                      .atSlot(slot::kCaptureWindowContents)
+                                      .method("CaptureWindowContents", &ToolsC::CaptureWindowContents)
+                                      .atSlot(slot::kGetBitmapInfoMain)
+                                      .method("GetBitmapInfoMain", &ToolsC::GetBitmapInfoMain,
+                                              {"File", "Width", "Height", "Depth"})
                                       .atSlot(slot::kDrawGradient)
                                       .method("DrawGradient", &ToolsC::DrawGradient,
                                               {"lDestHDC", "lDestWidth", "lDestHeight", "lStartColor",
@@ -48,6 +58,15 @@ const ClassInfo& ToolsC::typeInfo() {
                                               {"SysColorID"})
                                       .atSlot(slot::kTestToolsC)
                                       .method("TestToolsC", &ToolsC::TestToolsC)
+                                      .atSlot(slot::kLoadPicturePCX)
+                                      .method("LoadPicturePCX", &ToolsC::LoadPicturePCX, {"Filename"})
+                                      .atSlot(slot::kWriteTrueColorIcon)
+                                      .method("WriteTrueColorIcon", &ToolsC::WriteTrueColorIcon,
+                                              {"Filename", "Icons"})
+                                      .atSlot(slot::kSaveBitmapHandle)
+                                      .method("SaveBitmapHandle", &ToolsC::SaveBitmapHandle,
+                                              {"hBitmap", "Filename", Param::opt("Width"), Param::opt("Height"),
+                                               Param::opt("DestroyHandle")})
                                       .atSlot(slot::kGetID3GenreName)
                                       .method("GetID3GenreName", &ToolsC::GetID3GenreName, {"Index"})
                                       .atSlot(slot::kGetID3GenreList)

@@ -5,6 +5,7 @@
 #include "frame/collection_object.hpp"
 #include "frame/object.hpp"
 #include "tools/wav_info.hpp"
+#include "imaging/picture_object.hpp"
 
 namespace zorbel::tools {
 
@@ -26,6 +27,13 @@ public:
     void DrawGradient(int32_t& lDestHDC, int32_t& lDestWidth, int32_t& lDestHeight, int32_t& lStartColor,
                       int32_t& lEndColor, int16_t& iStyle);
     int32_t GetColorFromSysColorID(std::string SysColorID);
+
+    // Picture file helpers (tools_pictures.cpp).
+    void CaptureWindowContents();
+    void GetBitmapInfoMain(std::string File, int32_t& Width, int32_t& Height, int32_t& Depth);
+    Ref<imaging::PictureObject> LoadPicturePCX(std::string Filename);
+    void WriteTrueColorIcon(std::string Filename, Ref<Collection>& Icons);
+    bool SaveBitmapHandle(int32_t hBitmap, std::string Filename, Variant Width, Variant Height, Variant DestroyHandle);
 
     std::string GetID3GenreName(int16_t index);
     Ref<Collection> GetID3GenreList();

@@ -35,7 +35,7 @@ TEST(ClassTable, HoldsEveryClassWithDistinctIdentifiers) {
 
 TEST(ClassTable, EveryRowPairsWithItsFactory) {
     testing::expectRowsAndFactoriesPair(
-        lib(), {"FormBackground", "ImageTile", "SoundBuffer", "ImageData24", "FileIcon"});
+        lib(), {"FormBackground", "ImageTile", "SoundBuffer"});
 }
 
 TEST(ClassTable, TheRowOfAClassIsFoundWithoutLetterCaseOrRefused) {
