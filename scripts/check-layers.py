@@ -32,6 +32,7 @@ LAYERS = [
 SIDEWAYS = {
     "platform/window": {"platform/registry"},
     "platform/system": {"platform/registry", "platform/window"},
+    "platform/gdi": {"platform/registry"},
     "platform/db": {"platform/system"},
     "platform/audio": {"platform/registry", "platform/window", "platform/system"},
     "platform/mixer": {"platform/audio", "platform/registry", "platform/system"},
