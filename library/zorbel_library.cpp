@@ -3,6 +3,8 @@
 #include "resources/zorbel_classes.hpp"
 #include "imaging/dib_section.hpp"
 #include "imaging/dib_section_256.hpp"
+#include "imaging/form_background.hpp"
+#include "imaging/image_tile.hpp"
 #include "imaging/image_processing_dib.hpp"
 #include "imaging/palette_file.hpp"
 #include "jukebox/extended_song_info.hpp"
@@ -41,6 +43,8 @@ const LibraryInfo& zorbelLibrary() {
             {"DIBSection256", &createObject<imaging::DIBSection256>},
             {"ImageProcessingDIB", &createObject<imaging::ImageProcessingDIB>},
             {"cPalette", &createObject<imaging::cPalette>},
+            {"ImageTile", &createObject<imaging::ImageTile>},
+            {"FormBackground", &createObject<imaging::FormBackground>},
             {"Mixers", &createObject<mixer::Mixers>},
             {"Mixer", &createObject<mixer::Mixer>},
             {"MixerDestinations", &createObject<mixer::MixerDestinations>},
