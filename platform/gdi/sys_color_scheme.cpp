@@ -11,14 +11,37 @@ namespace zorbel::gdi {
 
 namespace {
 
-constexpr std::array<std::string_view, kSysColorCount> kSettingNames = {
-    "Scrollbar",     "Background",          "ActiveTitle",      "InactiveTitle",       "Menu",
-    "Window",        "WindowFrame",         "MenuText",         "WindowText",          "TitleText",
-    "ActiveBorder",  "InactiveBorder",      "AppWorkspace",     "Hilight",             "HilightText",
-    "ButtonFace",    "ButtonShadow",        "GrayText",         "ButtonText",          "InactiveTitleText",
-    "ButtonHilight", "ButtonDkShadow",      "ButtonLight",      "InfoText",            "InfoWindow",
-    "ButtonAlternateFace", "HotTrackingColor", "GradientActiveTitle", "GradientInactiveTitle", "MenuHilight",
-    "MenuBar"};
+constexpr std::array<std::string_view, kSysColorCount> kSettingNames = {"Scrollbar",
+                                                                        "Background",
+                                                                        "ActiveTitle",
+                                                                        "InactiveTitle",
+                                                                        "Menu",
+                                                                        "Window",
+                                                                        "WindowFrame",
+                                                                        "MenuText",
+                                                                        "WindowText",
+                                                                        "TitleText",
+                                                                        "ActiveBorder",
+                                                                        "InactiveBorder",
+                                                                        "AppWorkspace",
+                                                                        "Hilight",
+                                                                        "HilightText",
+                                                                        "ButtonFace",
+                                                                        "ButtonShadow",
+                                                                        "GrayText",
+                                                                        "ButtonText",
+                                                                        "InactiveTitleText",
+                                                                        "ButtonHilight",
+                                                                        "ButtonDkShadow",
+                                                                        "ButtonLight",
+                                                                        "InfoText",
+                                                                        "InfoWindow",
+                                                                        "ButtonAlternateFace",
+                                                                        "HotTrackingColor",
+                                                                        "GradientActiveTitle",
+                                                                        "GradientInactiveTitle",
+                                                                        "MenuHilight",
+                                                                        "MenuBar"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -51,7 +74,8 @@ std::vector<SchemeColor> readUserColorScheme() {
             const std::string name(kSettingNames[static_cast<size_t>(index)]);
             const auto value = registry::readValue(registry::Hive::CurrentUser, kColorSchemeKey, name);
             if (!value) continue;
-            if (value->type != registry::ValueType::String && value->type != registry::ValueType::ExpandString) continue;
+            if (value->type != registry::ValueType::String && value->type != registry::ValueType::ExpandString)
+                continue;
             if (auto color = parseSchemeColor(value->text)) scheme.push_back({index, *color});
         }
     } catch (const Error&) {
