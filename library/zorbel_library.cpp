@@ -56,7 +56,9 @@ const LibraryInfo& zorbelLibrary() {
         };
         l.enums = {&jukebox::songFileTypeInfo(), &imaging::filterTypesInfo(), &imaging::filterErrorInfo(),
                    &mixer::mixerLineFlagsInfo(), &mixer::mixerComponentTypesInfo(), &mixer::targetMediaTypesInfo(),
-                   &mixer::mixerControlClassesInfo(), &mixer::mixerControlFlagsInfo(), &mixer::mixerControlTypesInfo()};
+                   &mixer::mixerControlClassesInfo(), &mixer::mixerControlFlagsInfo(), &mixer::mixerControlTypesInfo(),
+                   &tools::windowAnimationEffectsInfo(), &tools::windowAnimationFlagsInfo(),
+                   &tools::displayModeChangeFlagsInfo()};
         l.records = {&jukebox::musicEntryInfo()};
         return l;
     }();

@@ -12,19 +12,33 @@ namespace zorbel::tools {
 namespace slot {
 constexpr int32_t kHLSToRGB = 3;
 constexpr int32_t kRGBToHLS = 4;
+constexpr int32_t kShowPictureCentered = 7;
 constexpr int32_t kDrawGradient = 10;
 constexpr int32_t kGetColorFromSysColorID = 11;
 constexpr int32_t kTestToolsC = 12;
+constexpr int32_t kGetDirectXVersion = 13;
+constexpr int32_t kInstallDirectX = 14;
+constexpr int32_t kWindowAnimate = 15;
+constexpr int32_t kGetDisplayResolution = 19;
+constexpr int32_t kGetDesktopResolution = 20;
+constexpr int32_t kGetDisplayDepth = 21;
+constexpr int32_t kGetDisplayFrequency = 22;
+constexpr int32_t kSetDisplayMode = 23;
 constexpr int32_t kGetID3GenreName = 24;
 constexpr int32_t kGetID3GenreList = 25;
 }
 
 const ClassInfo& ToolsC::typeInfo() {
+    using P = Param;
     static const ClassInfo info = ClassBuilder<ToolsC>("ToolsC", &zorbelIdentity("ToolsC"))
                                       .atSlot(slot::kHLSToRGB)
                                       .method("HLSToRGB", &ToolsC::HLSToRGB, {"h", "s", "l", "R", "g", "b"})
                                       .atSlot(slot::kRGBToHLS)
                                       .method("RGBToHLS", &ToolsC::RGBToHLS, {"R", "g", "b", "h", "s", "l"})
+                                      .atSlot(slot::kShowPictureCentered)
+                                      .method("ShowPictureCentered", &ToolsC::ShowPictureCentered,
+                                              {"PictureFile", P::opt("SoundFile", ""), P::opt("Seconds", 0),
+                                               P::opt("AllowCanceling", true), P::opt("ShowModal", false)})
                                       .atSlot(slot::kDrawGradient)
                                       .method("DrawGradient", &ToolsC::DrawGradient,
                                               {"lDestHDC", "lDestWidth", "lDestHeight", "lStartColor",
@@ -34,6 +48,32 @@ const ClassInfo& ToolsC::typeInfo() {
                                               {"SysColorID"})
                                       .atSlot(slot::kTestToolsC)
                                       .method("TestToolsC", &ToolsC::TestToolsC)
+                                      .atSlot(slot::kGetDirectXVersion)
+                                      .method("GetDirectXVersion", &ToolsC::GetDirectXVersion, {"Major", "Minor"})
+                                      .atSlot(slot::kInstallDirectX)
+                                      .method("InstallDirectX", &ToolsC::InstallDirectX,
+                                              {P::opt("hwnd", 0), P::opt("DirectXSourcePath", ""),
+                                               P::opt("InstallCoreFilesOnly", false), P::opt("TestRun", false)})
+                                      .atSlot(slot::kWindowAnimate)
+                                      .method("WindowAnimate", &ToolsC::WindowAnimate,
+                                              {"hwnd", "Appear", "Effect", P::opt("Flags", 0),
+                                               P::opt("Duration", 1000)})
+                                      .atSlot(slot::kGetDisplayResolution)
+                                      .method("GetDisplayResolution", &ToolsC::GetDisplayResolution,
+                                              {"ResH", "ResV", P::opt("hDC", 0)})
+                                      .atSlot(slot::kGetDesktopResolution)
+                                      .method("GetDesktopResolution", &ToolsC::GetDesktopResolution,
+                                              {"ResH", "ResV", P::opt("hDC", 0)})
+                                      .atSlot(slot::kGetDisplayDepth)
+                                      .method("GetDisplayDepth", &ToolsC::GetDisplayDepth, {P::opt("hDC", 0)})
+                                      .atSlot(slot::kGetDisplayFrequency)
+                                      .method("GetDisplayFrequency", &ToolsC::GetDisplayFrequency,
+                                              {P::opt("hDC", 0)})
+                                      .atSlot(slot::kSetDisplayMode)
+                                      .method("SetDisplayMode", &ToolsC::SetDisplayMode,
+                                              {P::opt("ResH", -1), P::opt("ResV", -1), P::opt("BitDepth", -1),
+                                               P::opt("Frequency", -1), P::opt("RequiresRestart"),
+                                               P::opt("ErrDesc"), P::opt("Flags", 0)})
                                       .atSlot(slot::kGetID3GenreName)
                                       .method("GetID3GenreName", &ToolsC::GetID3GenreName, {"Index"})
                                       .atSlot(slot::kGetID3GenreList)

@@ -7,6 +7,11 @@
 
 namespace zorbel::tools {
 
+// The public enumerations of the display members.
+const EnumInfo& windowAnimationEffectsInfo();
+const EnumInfo& windowAnimationFlagsInfo();
+const EnumInfo& displayModeChangeFlagsInfo();
+
 class ToolsC final : public Dispatchable<ToolsC> {
 public:
     static const ClassInfo& typeInfo();
@@ -19,6 +24,21 @@ public:
     void DrawGradient(int32_t& lDestHDC, int32_t& lDestWidth, int32_t& lDestHeight, int32_t& lStartColor,
                       int32_t& lEndColor, int16_t& iStyle);
     int32_t GetColorFromSysColorID(std::string SysColorID);
+
+    // The centred picture show (tools_picture_show.cpp).
+    void ShowPictureCentered(std::string PictureFile, std::string SoundFile, int32_t Seconds, bool AllowCanceling,
+                             bool ShowModal);
+
+    // Screen queries, display modes, DirectX setup and window effects (tools_display.cpp).
+    void GetDisplayResolution(int32_t& ResH, int32_t& ResV, int32_t hDC);
+    void GetDesktopResolution(int32_t& ResH, int32_t& ResV, int32_t hDC);
+    int32_t GetDisplayDepth(int32_t hDC);
+    int32_t GetDisplayFrequency(int32_t hDC);
+    bool SetDisplayMode(int32_t ResH, int32_t ResV, int32_t BitDepth, int32_t Frequency, bool& RequiresRestart,
+                        std::string& ErrDesc, int32_t Flags);
+    bool GetDirectXVersion(int32_t& Major, int32_t& Minor);
+    Variant InstallDirectX(int32_t hwnd, std::string DirectXSourcePath, bool InstallCoreFilesOnly, bool TestRun);
+    void WindowAnimate(int32_t hwnd, bool Appear, int32_t Effect, int32_t Flags, int32_t Duration);
 
     std::string GetID3GenreName(int16_t index);
     Ref<Collection> GetID3GenreList();

@@ -40,6 +40,11 @@ public:
     // Changes the display's mode with checked flags (display_mode.hpp); a display that
     // cannot change its mode answers DISP_CHANGE_BADMODE.
     virtual int32_t changeDisplayMode(const DisplayModeRequest&, uint32_t) { return DISP_CHANGE_BADMODE; }
+
+    // Renders a show or hide effect (animate_window.hpp flags) over the duration and returns
+    // when it is over, leaving the window fully drawn. Called after the window was shown, or
+    // before it is hidden. Without an implementation the change is immediate.
+    virtual void animateWindow(WindowHandle, uint32_t, int32_t) {}
 };
 
 // Installs the backend for the whole process (nullptr removes it). Windows that exist already
