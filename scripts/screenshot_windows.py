@@ -1,0 +1,100 @@
+"""Puts each window kind on the display given by DISPLAY and takes a screenshot of the whole
+screen with ImageMagick's `import` (called by scripts/screenshots.sh)."""
+
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import zorbel
+
+OUT = sys.argv[1]
+WORK = tempfile.mkdtemp()
+
+
+def write_bmp(path, width, height, colour):
+    stride = (width * 3 + 3) & ~3
+    rows = bytearray()
+    for y in reversed(range(height)):
+        row = bytearray()
+        for x in range(width):
+            red, green, blue = colour(x, y)
+            row += bytes((blue, green, red))
+        rows += row + bytes(stride - len(row))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 0, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + rows)
+    return path
+
+
+def checker(x, y):
+    """A 32 x 32 tile: a light and a dark square over a diagonal gradient."""
+    if (x // 16 + y // 16) % 2:
+        return (40 + 4 * x, 90, 160 + 2 * y)
+    return (230, 200 + y, 120 + 3 * x)
+
+
+def picture(x, y):
+    """A 240 x 160 picture: colour bands with a frame."""
+    if x < 4 or y < 4 or x >= 236 or y >= 156:
+        return (20, 20, 20)
+    return ((x * 255) // 240, (y * 255) // 160, 255 - (x * 255) // 240)
+
+
+def shot(name):
+    path = os.path.join(OUT, name + ".png")
+    subprocess.run(["import", "-window", "root", path], check=True)
+    print("screenshot:", path)
+
+
+def settle(seconds=0.5):
+    zorbel.wait(seconds)
+
+
+def tiled_form():
+    form = zorbel.CreateForm(320, 240)
+    background = zorbel.CreateObject("ZorbelKit.FormBackground")
+    background.Tile.Filename = write_bmp(os.path.join(WORK, "tile.bmp"), 32, 32, checker)
+    background.Init(form)
+    background.Refresh()
+    settle()
+    shot("tiled-background")
+    background.Destroy()
+    return form
+
+
+def coloured_form():
+    form = zorbel.CreateForm(200, 120)
+    form.BackColor = 0x00336699
+    background = zorbel.CreateObject("ZorbelKit.FormBackground")
+    background.Init(form)
+    background.Refresh()
+    settle()
+    shot("back-colour")
+    background.Destroy()
+    return form
+
+
+def picture_show():
+    file = write_bmp(os.path.join(WORK, "show.bmp"), 240, 160, picture)
+    taker = threading.Timer(1.0, shot, ("picture-show",))
+    taker.start()
+    zorbel.ToolsC.ShowPictureCentered(file, "", 2)
+    taker.join()
+
+
+def main():
+    print("screen:", zorbel.ToolsC.GetDisplayResolution(0, 0), zorbel.ToolsC.GetDisplayDepth(),
+          zorbel.ToolsC.GetDisplayFrequency())
+    tiled = tiled_form()
+    coloured = coloured_form()
+    del tiled, coloured
+    settle()
+    picture_show()
+
+
+main()
