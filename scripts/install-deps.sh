@@ -23,7 +23,7 @@ packages=(
   # Python binding
   python3 python3-dev pybind11-dev python3-pybind11
   # display server for window tests and screenshots (scripts/screenshots.sh)
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
   # peers used by the benchmarks only
   libtag1-dev libopencv-imgproc-dev libjpeg-turbo-progs
 )

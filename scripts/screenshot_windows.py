@@ -1,5 +1,7 @@
 """Puts each window kind on the display given by DISPLAY and takes a screenshot of the whole
-screen with ImageMagick's `import` (called by scripts/screenshots.sh)."""
+screen with ImageMagick's `import`, then ends picture shows with a real click and a real
+Escape key through xdotool (called by scripts/screenshots.sh). Exits with 1 when the display
+does not behave."""
 
 import os
 import struct
@@ -87,6 +89,40 @@ def picture_show():
     taker.join()
 
 
+def ended_by(name, command):
+    """A show of 30 seconds that the user ends at once through the display."""
+    file = write_bmp(os.path.join(WORK, "show.bmp"), 240, 160, picture)
+    user = threading.Timer(0.8, subprocess.run, (command,), {"check": True})
+    user.start()
+    started = time.monotonic()
+    zorbel.ToolsC.ShowPictureCentered(file, "", 30)
+    user.join()
+    elapsed = time.monotonic() - started
+    print(f"{name}: the show ended after {elapsed:.1f} s")
+    if elapsed > 10:
+        sys.exit(f"{name} did not reach the picture show")
+
+
+def animation():
+    form = zorbel.CreateForm(300, 200)
+    background = zorbel.CreateObject("ZorbelKit.FormBackground")
+    background.Tile.Filename = write_bmp(os.path.join(WORK, "tile.bmp"), 32, 32, checker)
+    background.Init(form)
+    background.Refresh()
+    settle()
+    zorbel.ToolsC.WindowAnimate(form.hwnd, False, zorbel.waeBlend, 0, 200)
+    for name, effect, direction in (("centre", zorbel.waeCenter, 0), ("slide", zorbel.waeSlide, zorbel.wafHPos),
+                                    ("blend", zorbel.waeBlend, 0)):
+        taker = threading.Timer(0.9, shot, ("animation-" + name,))
+        taker.start()
+        zorbel.ToolsC.WindowAnimate(form.hwnd, True, effect, direction, 2000)
+        taker.join()
+        if not zorbel.IsWindowVisible(form.hwnd):
+            sys.exit(f"the window is not visible after the {name} effect")
+        zorbel.ToolsC.WindowAnimate(form.hwnd, False, effect, direction, 300)
+    background.Destroy()
+
+
 def main():
     print("screen:", zorbel.ToolsC.GetDisplayResolution(0, 0), zorbel.ToolsC.GetDisplayDepth(),
           zorbel.ToolsC.GetDisplayFrequency())
@@ -95,6 +131,10 @@ def main():
     del tiled, coloured
     settle()
     picture_show()
+    centre = ("512", "384")
+    ended_by("a click", ["xdotool", "mousemove", *centre, "click", "1"])
+    ended_by("the Escape key", ["xdotool", "mousemove", *centre, "key", "Escape"])
+    animation()
 
 
 main()
