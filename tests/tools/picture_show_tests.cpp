@@ -10,7 +10,10 @@
 
 #include "platform/window/find_window.hpp"
 #include "platform/window/input.hpp"
+#include "platform/window/messages.hpp"
+#include "platform/window/owned_window.hpp"
 #include "platform/window/screen.hpp"
+#include "platform/window/timer.hpp"
 #include "platform/window/window.hpp"
 #include "platform/window/window_state.hpp"
 #include "tests/support/errors.hpp"
@@ -147,6 +150,24 @@ TEST_F(PictureShowTest, MissingDamagedAndHugePictures) {
         ASSERT_TRUE(watcher.seen()) << c.name;
         EXPECT_EQ(watcher.rect(), (window::WindowRect{462, 334, 100, 100})) << c.name << ": an empty picture box";
     }
+}
+
+TEST_F(PictureShowTest, AWindowDestroyedDuringTheShowEndsIt) {
+    // A timer of the host on the same thread destroys the show's window while the show waits.
+    const std::string picture = writeBmp(folder, 8, 8);
+    window::OwnedWindow host(window::WindowOptions{
+        "HostWindow", "", {}, window::kNoWindow, [](window::WindowHandle w, uint32_t message, intptr_t, intptr_t) {
+            if (message == window::WM_TIMER) {
+                if (auto show = window::findWindow("frmShowPicture", std::nullopt)) window::destroyWindow(show);
+                window::killTimer(w, 1);
+            }
+            return intptr_t{0};
+        }});
+    window::setTimer(host.get(), 1, 100);
+    const auto start = Clock::now();
+    tools->ShowPictureCentered(picture, "", 30, false, false);
+    EXPECT_LT(secondsSince(start), 5.0);
+    EXPECT_EQ(window::findWindow("frmShowPicture", std::nullopt), window::kNoWindow);
 }
 
 TEST_F(PictureShowTest, SecondsBeyondTheTimerAreAnOverflow) {
