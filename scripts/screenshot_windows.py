@@ -123,9 +123,22 @@ def animation():
     background.Destroy()
 
 
+def display_modes():
+    """The display answers mode requests through RandR (Xvfb offers its one mode only)."""
+    tools = zorbel.ToolsC
+    _, width, height = tools.GetDisplayResolution(0, 0)
+    for name, args in (("the current mode", (width, height, -1, -1, False, "", zorbel.cdsTestOnly)),
+                       ("640 x 480", (640, 480, -1, -1, False, "", zorbel.cdsTestOnly)),
+                       ("16 bits", (-1, -1, 16, -1, False, "", 0))):
+        print(f"display mode {name}:", tools.SetDisplayMode(*args))
+    if tools.SetDisplayMode(width, height, -1, -1, False, "", zorbel.cdsTestOnly)[0] is not True:
+        sys.exit("the display refuses its own mode")
+
+
 def main():
     print("screen:", zorbel.ToolsC.GetDisplayResolution(0, 0), zorbel.ToolsC.GetDisplayDepth(),
           zorbel.ToolsC.GetDisplayFrequency())
+    display_modes()
     tiled = tiled_form()
     coloured = coloured_form()
     del tiled, coloured

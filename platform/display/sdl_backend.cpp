@@ -6,6 +6,7 @@
 
 #include "frame/error.hpp"
 #include "platform/display/sdl_keys.hpp"
+#include "platform/display/xrandr_modes.hpp"
 #include "platform/window/animate_window.hpp"
 #include "platform/window/input.hpp"
 #include "platform/window/messages.hpp"
@@ -194,14 +195,14 @@ std::optional<int> SdlBackend::messageBox(const std::string&, const std::string&
     return std::nullopt;
 }
 
-int32_t SdlBackend::changeDisplayMode(const window::DisplayModeRequest& request, uint32_t) {
-    // The display keeps its mode; asking for the mode it has is fine.
-    const window::ScreenInfo current = screen();
-    const bool same = (!(request.fields & window::DM_PELSWIDTH) || request.width == current.width) &&
-                      (!(request.fields & window::DM_PELSHEIGHT) || request.height == current.height) &&
-                      (!(request.fields & window::DM_BITSPERPEL) || request.bitsPerPixel == current.bitsPerPixel) &&
-                      (!(request.fields & window::DM_DISPLAYFREQUENCY) || request.frequency == current.refreshRate);
-    return same ? window::DISP_CHANGE_SUCCESSFUL : window::DISP_CHANGE_BADMODE;
+int32_t SdlBackend::changeDisplayMode(const window::DisplayModeRequest& request, uint32_t flags) {
+    window::ScreenInfo current = screen();
+    const int32_t result = changeXDisplayMode(request, flags, current);
+    if (result == window::DISP_CHANGE_SUCCESSFUL) {
+        std::lock_guard lock(mutex_);
+        screen_ = current;
+    }
+    return result;
 }
 
 void SdlBackend::animateWindow(window::WindowHandle handle, uint32_t flags, int32_t durationMs) {
