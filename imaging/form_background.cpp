@@ -86,6 +86,8 @@ FormBackground::~FormBackground() {
 void FormBackground::Init(ObjectRef& frmThis) {
     Destroy();
     if (!frmThis) throw Error::runtime(err::kObjectNotSet);
+    // The form's own window is painted: forms here hold their child forms in no separate
+    // client window.
     Args none;
     const Variant hwnd = invokeDispatch(frmThis.get(), "hwnd", com::kGet, none);
     const Variant backColor = invokeDispatch(frmThis.get(), "BackColor", com::kGet, none);
