@@ -19,9 +19,7 @@ namespace zorbel::imaging {
 class FormBackgroundPaintHook final : public window::MessageHandler {
 public:
     explicit FormBackgroundPaintHook(FormBackground& owner) : owner_(owner) {}
-    window::MessageResponse response() override {
-        return static_cast<window::MessageResponse>(owner_.MsgResponse());
-    }
+    window::MessageResponse response() override { return static_cast<window::MessageResponse>(owner_.MsgResponse()); }
     intptr_t handleMessage(window::WindowHandle window, uint32_t message, intptr_t wParam, intptr_t lParam) override {
         return owner_.WindowProc(static_cast<int32_t>(window), static_cast<int32_t>(message),
                                  static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));

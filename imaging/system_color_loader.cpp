@@ -76,8 +76,7 @@ gdi::HBITMAP loadBitmapFile(const std::string& file) {
         if (picture.palette) gdi::deleteObject(picture.palette);
         if (picture.type == gdi::PictureType::Bitmap) return picture.handle;
         gdi::deleteObject(picture.handle);
-    } catch (const Error&) {
-    }
+    } catch (const Error&) {}
     return 0;
 }
 

@@ -41,7 +41,10 @@ private:
 }  // namespace
 
 ShowPictureForm::ShowPictureForm()
-    : window_(window::WindowOptions{kClassName, "", {0, 0, kEmptySize, kEmptySize}, window::kNoWindow,
+    : window_(window::WindowOptions{kClassName,
+                                    "",
+                                    {0, 0, kEmptySize, kEmptySize},
+                                    window::kNoWindow,
                                     [this](window::WindowHandle, uint32_t message, intptr_t wParam, intptr_t lParam) {
                                         return handleMessage(message, wParam, lParam);
                                     }}) {}
@@ -64,8 +67,8 @@ void ShowPictureForm::loadPicture(const std::string& file) {
 void ShowPictureForm::centreOnScreen() {
     const window::ScreenInfo screen = window::screenInfo();
     const window::WindowRect rect = window::windowRect(handle());
-    window::moveWindow(handle(), {(screen.width - rect.width) / 2, (screen.height - rect.height) / 2, rect.width,
-                                  rect.height});
+    window::moveWindow(handle(),
+                       {(screen.width - rect.width) / 2, (screen.height - rect.height) / 2, rect.width, rect.height});
 }
 
 void ShowPictureForm::startTimer(int64_t milliseconds) {
@@ -97,11 +100,8 @@ intptr_t ShowPictureForm::handleMessage(uint32_t message, intptr_t wParam, intpt
         case window::WM_CLOSE:
             hide();  // the show unloads the window itself when it sees it hidden
             return 0;
-        case window::WM_PAINT:
-            paint();
-            return 0;
-        default:
-            return 0;
+        case window::WM_PAINT: paint(); return 0;
+        default: return 0;
     }
 }
 
@@ -115,7 +115,8 @@ void ShowPictureForm::paint() {
     gdi::deleteObject(face);
     if (picture_.type == gdi::PictureType::Bitmap) {
         SelectedPicture source(picture_.handle);
-        if (source.dc()) gdi::bitBlt(target, 0, 0, picture_.width, picture_.height, source.dc(), 0, 0, gdi::rop::kSrcCopy);
+        if (source.dc())
+            gdi::bitBlt(target, 0, 0, picture_.width, picture_.height, source.dc(), 0, 0, gdi::rop::kSrcCopy);
     }
     gdi::releaseDC(handle(), target);
 }

@@ -56,7 +56,8 @@ const EnumInfo& windowAnimationEffectsInfo() {
 }
 
 const EnumInfo& windowAnimationFlagsInfo() {
-    static const EnumInfo info{"WindowAnimationFlags", {{"wafHPos", 1}, {"wafHNeg", 2}, {"wafVPos", 4}, {"wafVNeg", 8}}};
+    static const EnumInfo info{"WindowAnimationFlags",
+                               {{"wafHPos", 1}, {"wafHNeg", 2}, {"wafVPos", 4}, {"wafVNeg", 8}}};
     return info;
 }
 

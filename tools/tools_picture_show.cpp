@@ -15,14 +15,13 @@ namespace {
 void playShowSound(ToolsC& tools, const std::string& file, bool inBackground) {
     try {
         tools.invoke("PlaySound", com::kMethod, {Variant(file), Variant(inBackground), Variant(false)});
-    } catch (const Error&) {
-    }
+    } catch (const Error&) {}
 }
 
 }  // namespace
 
-void ToolsC::ShowPictureCentered(std::string PictureFile, std::string SoundFile, int32_t Seconds,
-                                 bool AllowCanceling, bool ShowModal) {
+void ToolsC::ShowPictureCentered(std::string PictureFile, std::string SoundFile, int32_t Seconds, bool AllowCanceling,
+                                 bool ShowModal) {
     if (!system::fileExists(PictureFile)) return;
     ShowPictureForm form;
     form.loadPicture(PictureFile);
