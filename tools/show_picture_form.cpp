@@ -1,7 +1,10 @@
 #include "tools/show_picture_form.hpp"
 
+#include <utility>
+
 #include "frame/error.hpp"
 #include "imaging/window_surfaces.hpp"
+#include "platform/gdi/bitmaps.hpp"
 #include "platform/gdi/blit.hpp"
 #include "platform/gdi/brushes_palettes.hpp"
 #include "platform/gdi/contexts.hpp"
@@ -37,6 +40,23 @@ private:
     gdi::HDC dc_;
     gdi::HGDIOBJ previous_ = 0;
 };
+
+// Draws an icon the classic way: its mask clears the opaque pixels (AND), then its colour
+// image is mixed in (XOR), so transparent pixels keep what is behind them.
+void drawIcon(gdi::HDC target, gdi::HICON icon) {
+    auto parts = gdi::iconOf(icon);
+    if (!parts || !parts->color || !parts->mask) return;
+    for (const auto& [layer, rop] : {std::pair{parts->mask, gdi::rop::kSrcAnd}, {parts->color, gdi::rop::kSrcInvert}}) {
+        auto copy = std::make_shared<gdi::Bitmap>(*layer);
+        copy->setSelectedIn(0);
+        const gdi::HBITMAP handle = gdi::addBitmap(std::move(copy));
+        {
+            SelectedPicture source(handle);
+            if (source.dc()) gdi::bitBlt(target, 0, 0, parts->width(), parts->height(), source.dc(), 0, 0, rop);
+        }
+        gdi::deleteObject(handle);
+    }
+}
 
 }  // namespace
 
@@ -117,6 +137,8 @@ void ShowPictureForm::paint() {
         SelectedPicture source(picture_.handle);
         if (source.dc())
             gdi::bitBlt(target, 0, 0, picture_.width, picture_.height, source.dc(), 0, 0, gdi::rop::kSrcCopy);
+    } else if (picture_.type == gdi::PictureType::Icon) {
+        drawIcon(target, picture_.handle);
     }
     gdi::releaseDC(handle(), target);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "platform/window/messages.hpp"
 #include "platform/window/owned_window.hpp"
 #include "platform/window/screen.hpp"
+#include "platform/window/send.hpp"
 #include "platform/window/timer.hpp"
 #include "platform/window/window.hpp"
 #include "platform/window/window_state.hpp"
@@ -168,6 +170,50 @@ TEST_F(PictureShowTest, AWindowDestroyedDuringTheShowEndsIt) {
     tools->ShowPictureCentered(picture, "", 30, false, false);
     EXPECT_LT(secondsSince(start), 5.0);
     EXPECT_EQ(window::findWindow("frmShowPicture", std::nullopt), window::kNoWindow);
+}
+
+// A 2 x 2 icon of 8 bits: top row two black pixels; bottom row a transparent pixel whose
+// colour is red (so the background shows inverted there) and a black one.
+// Appends a little-endian number of `bytes` bytes.
+void put(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+std::string iconFile() {
+    std::string image;
+    for (uint32_t field : {40u, 2u, 4u}) put(image, field, 4);  // size, width, height of both images
+    put(image, 1, 2), put(image, 8, 2);                         // planes, bits
+    for (int i = 0; i < 6; ++i) put(image, 0, 4);
+    for (int i = 0; i < 256; ++i) put(image, i == 1 ? 0xFF0000 : 0, 4);
+    image += std::string("\x01\x02\0\0\x03\x04\0\0", 8);  // colour rows, bottom first
+    image += std::string("\x80\0\0\0\0\0\0\0", 8);        // mask rows: bottom-left transparent
+    std::string file;
+    put(file, 0, 2), put(file, 1, 2), put(file, 1, 2);  // reserved, type icon, one image
+    file += std::string("\x02\x02\0\0", 4);             // 2 x 2, no palette count
+    put(file, 1, 2), put(file, 8, 2), put(file, static_cast<uint32_t>(image.size()), 4), put(file, 22, 4);
+    return file + image;
+}
+
+TEST_F(PictureShowTest, IconsKeepTheirTransparentPixels) {
+    const auto file = folder / "picture.ico";
+    zorbel::testing::writeFile(file, iconFile());
+    std::array<uint32_t, 4> seen{};
+    // A host timer on the show's thread reads the painted window, then ends the show.
+    window::OwnedWindow host(window::WindowOptions{
+        "HostWindow", "", {}, window::kNoWindow, [&](window::WindowHandle w, uint32_t message, intptr_t, intptr_t) {
+            if (message != window::WM_TIMER) return intptr_t{0};
+            if (auto show = window::findWindow("frmShowPicture", std::nullopt)) {
+                auto surface = window::windowSurface(show);
+                seen = {surface->pixel(0, 0), surface->pixel(1, 0), surface->pixel(0, 1), surface->pixel(1, 1)};
+                window::postMessage(show, window::WM_CLOSE);
+            }
+            window::killTimer(w, 1);
+            return intptr_t{0};
+        }});
+    window::setTimer(host.get(), 1, 200);
+    tools->ShowPictureCentered(file.string(), "", 0, false, false);
+    const uint32_t inverted = 0xFF000000u | (0xF0F0F0u ^ 0xFF0000u);  // button face XOR red
+    EXPECT_EQ(seen, (std::array<uint32_t, 4>{0xFF000000u, 0xFF000000u, inverted, 0xFF000000u}));
 }
 
 TEST_F(PictureShowTest, SecondsBeyondTheTimerAreAnOverflow) {
