@@ -123,6 +123,12 @@ void paletteSeeds(Corpus& c) {
     c.add("fractions.pal", "0.5 1.5 2.5\r\n10 20 30\r\n");
 }
 
+void screenSettingsSeeds(Corpus& c) {
+    c.add("modes.txt", "640x480x8, 800x600x16;1024x768x32@75 1920X1080x24");
+    c.add("colour.txt", "212 208 200");
+    c.add("one_mode.txt", "320x200x4@70");
+}
+
 void playlistSeeds(Corpus& c) {
     c.add("songs.m3u", "# comment\r\nmusic/a.mp3\r\n/abs/b.mp3\r\n  spaced.mp3  \r\n");
     c.add("dynamic.m3u", "!cmd_dynentr:/m/*.mp3+\r\n!cmd_dynentr:/n/*.mod\r\nsong.mp3\r\n");
@@ -271,7 +277,8 @@ int main(int argc, char** argv) {
                      Target{"fuzz_midi_file", midiSeeds}, Target{"fuzz_cue_sheet", cueSheetSeeds},
                      Target{"fuzz_mci_command", mciCommandSeeds}, Target{"fuzz_wave_header", waveHeaderSeeds},
                      Target{"fuzz_icon_file", iconFileSeeds}, Target{"fuzz_pe_resources", peSeeds},
-                     Target{"fuzz_pcx_decoder", pcxSeeds}, Target{"fuzz_bmp_header", bmpHeaderSeeds}}) {
+                     Target{"fuzz_pcx_decoder", pcxSeeds}, Target{"fuzz_bmp_header", bmpHeaderSeeds},
+                     Target{"fuzz_screen_settings", screenSettingsSeeds}}) {
         Corpus corpus(root, t.name);
         t.make(corpus);
         std::printf("seeds: %d for %s\n", corpus.count(), t.name);

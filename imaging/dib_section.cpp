@@ -7,6 +7,7 @@
 #include "imaging/imaging_messages.hpp"
 #include "imaging/jpeg_codec.hpp"
 #include "imaging/resample.hpp"
+#include "imaging/window_surfaces.hpp"
 #include "platform/system/random.hpp"
 #include "platform/gdi/bitmaps.hpp"
 #include "platform/gdi/blit.hpp"
@@ -166,6 +167,7 @@ Ref<DIBSection> DIBSection::Resample(int32_t lNewHeight, int32_t lNewWidth) {
 void DIBSection::CaptureWindow(int32_t hwnd, int32_t lSrcLeft, int32_t lSrcTop, int32_t lSrcWidth,
                                int32_t lSrcHeight, int32_t eRop) {
     // Without a foreground window the screen stands in for the default window.
+    connectWindowSurfaces();
     gdi::HWND window = hwnd != 0 ? toHandle(hwnd) : gdi::foregroundWindow();
     Handle dc = gdi::getDC(window);
     if (!dc) return;

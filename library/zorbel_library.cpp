@@ -5,6 +5,8 @@
 #include "imaging/dib_section_256.hpp"
 #include "imaging/file_icon.hpp"
 #include "imaging/image_data24.hpp"
+#include "imaging/form_background.hpp"
+#include "imaging/image_tile.hpp"
 #include "imaging/image_processing_dib.hpp"
 #include "imaging/palette_file.hpp"
 #include "jukebox/extended_song_info.hpp"
@@ -54,6 +56,8 @@ const LibraryInfo& zorbelLibrary() {
             {"cPalette", &createObject<imaging::cPalette>},
             {"ImageData24", &createObject<imaging::ImageData24>},
             {"FileIcon", &createObject<imaging::FileIcon>},
+            {"ImageTile", &createObject<imaging::ImageTile>},
+            {"FormBackground", &createObject<imaging::FormBackground>},
             {"Mixers", &createObject<mixer::Mixers>},
             {"Mixer", &createObject<mixer::Mixer>},
             {"MixerDestinations", &createObject<mixer::MixerDestinations>},
@@ -65,7 +69,9 @@ const LibraryInfo& zorbelLibrary() {
         };
         l.enums = {&jukebox::songFileTypeInfo(), &imaging::filterTypesInfo(), &imaging::filterErrorInfo(), &imaging::ecfiImageConstantsInfo(),
                    &mixer::mixerLineFlagsInfo(), &mixer::mixerComponentTypesInfo(), &mixer::targetMediaTypesInfo(),
-                   &mixer::mixerControlClassesInfo(), &mixer::mixerControlFlagsInfo(), &mixer::mixerControlTypesInfo()};
+                   &mixer::mixerControlClassesInfo(), &mixer::mixerControlFlagsInfo(), &mixer::mixerControlTypesInfo(),
+                   &tools::windowAnimationEffectsInfo(), &tools::windowAnimationFlagsInfo(),
+                   &tools::displayModeChangeFlagsInfo()};
         l.records = {&jukebox::musicEntryInfo(), &tools::wavInfoInfo()};
         return l;
     }();

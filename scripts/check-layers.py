@@ -20,7 +20,7 @@ LAYERS = [
     ["platform/os"],
     ["platform/registry", "platform/window", "platform/system", "platform/gdi", "platform/pe", "platform/db",
      "platform/audio", "platform/mixer", "platform/modules", "platform/media", "platform/midi",
-     "platform/cd", "platform/mci"],
+     "platform/cd", "platform/mci", "platform/display"],
     ["server", "resources"],
     ["playback", "jukebox", "mixer", "imaging", "tools", "voices"],
     ["library"],
@@ -33,6 +33,8 @@ LAYERS = [
 SIDEWAYS = {
     "platform/window": {"platform/registry"},
     "platform/system": {"platform/registry", "platform/window"},
+    "platform/gdi": {"platform/registry"},
+    "platform/display": {"platform/window"},
     "platform/db": {"platform/system"},
     "platform/audio": {"platform/registry", "platform/window", "platform/system"},
     "platform/mixer": {"platform/audio", "platform/registry", "platform/system"},

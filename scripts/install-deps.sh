@@ -22,8 +22,8 @@ packages=(
   libsdl2-dev libmp3lame-dev lame
   # Python binding
   python3 python3-dev pybind11-dev python3-pybind11
-  # display server for window tests and screenshots
-  xvfb xauth
+  # display server for window tests and screenshots (scripts/screenshots.sh)
+  xvfb xauth imagemagick xdotool
   # peers used by the benchmarks only
   libtag1-dev libopencv-imgproc-dev libjpeg-turbo-progs fluidsynth
   icoutils python3-pil

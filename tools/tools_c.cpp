@@ -18,17 +18,27 @@ constexpr int32_t kHLSToRGB = 3;
 constexpr int32_t kRGBToHLS = 4;
 constexpr int32_t kCaptureWindowContents = 5;
 constexpr int32_t kGetBitmapInfoMain = 6;
+constexpr int32_t kShowPictureCentered = 7;
 constexpr int32_t kDrawGradient = 10;
 constexpr int32_t kGetColorFromSysColorID = 11;
 constexpr int32_t kTestToolsC = 12;
+constexpr int32_t kGetDirectXVersion = 13;
+constexpr int32_t kInstallDirectX = 14;
+constexpr int32_t kWindowAnimate = 15;
 constexpr int32_t kLoadPicturePCX = 16;
 constexpr int32_t kWriteTrueColorIcon = 17;
 constexpr int32_t kSaveBitmapHandle = 18;
+constexpr int32_t kGetDisplayResolution = 19;
+constexpr int32_t kGetDesktopResolution = 20;
+constexpr int32_t kGetDisplayDepth = 21;
+constexpr int32_t kGetDisplayFrequency = 22;
+constexpr int32_t kSetDisplayMode = 23;
 constexpr int32_t kGetID3GenreName = 24;
 constexpr int32_t kGetID3GenreList = 25;
 }
 
 const ClassInfo& ToolsC::typeInfo() {
+    using P = Param;
     static const ClassInfo info = ClassBuilder<ToolsC>("ToolsC", &zorbelIdentity("ToolsC"))
                                       .atSlot(slot::kGetMCIErrorDesc)
                                       .method("GetMCIErrorDesc", &ToolsC::GetMCIErrorDesc, {"errorCode"})
@@ -49,6 +59,10 @@ const ClassInfo& ToolsC::typeInfo() {
                                       .atSlot(slot::kGetBitmapInfoMain)
                                       .method("GetBitmapInfoMain", &ToolsC::GetBitmapInfoMain,
                                               {"File", "Width", "Height", "Depth"})
+                                      .atSlot(slot::kShowPictureCentered)
+                                      .method("ShowPictureCentered", &ToolsC::ShowPictureCentered,
+                                              {"PictureFile", P::opt("SoundFile", ""), P::opt("Seconds", 0),
+                                               P::opt("AllowCanceling", true), P::opt("ShowModal", false)})
                                       .atSlot(slot::kDrawGradient)
                                       .method("DrawGradient", &ToolsC::DrawGradient,
                                               {"lDestHDC", "lDestWidth", "lDestHeight", "lStartColor",
@@ -67,6 +81,32 @@ const ClassInfo& ToolsC::typeInfo() {
                                       .method("SaveBitmapHandle", &ToolsC::SaveBitmapHandle,
                                               {"hBitmap", "Filename", Param::opt("Width"), Param::opt("Height"),
                                                Param::opt("DestroyHandle")})
+                                      .atSlot(slot::kGetDirectXVersion)
+                                      .method("GetDirectXVersion", &ToolsC::GetDirectXVersion, {"Major", "Minor"})
+                                      .atSlot(slot::kInstallDirectX)
+                                      .method("InstallDirectX", &ToolsC::InstallDirectX,
+                                              {P::opt("hwnd", 0), P::opt("DirectXSourcePath", ""),
+                                               P::opt("InstallCoreFilesOnly", false), P::opt("TestRun", false)})
+                                      .atSlot(slot::kWindowAnimate)
+                                      .method("WindowAnimate", &ToolsC::WindowAnimate,
+                                              {"hwnd", "Appear", "Effect", P::opt("Flags", 0),
+                                               P::opt("Duration", 1000)})
+                                      .atSlot(slot::kGetDisplayResolution)
+                                      .method("GetDisplayResolution", &ToolsC::GetDisplayResolution,
+                                              {"ResH", "ResV", P::opt("hDC", 0)})
+                                      .atSlot(slot::kGetDesktopResolution)
+                                      .method("GetDesktopResolution", &ToolsC::GetDesktopResolution,
+                                              {"ResH", "ResV", P::opt("hDC", 0)})
+                                      .atSlot(slot::kGetDisplayDepth)
+                                      .method("GetDisplayDepth", &ToolsC::GetDisplayDepth, {P::opt("hDC", 0)})
+                                      .atSlot(slot::kGetDisplayFrequency)
+                                      .method("GetDisplayFrequency", &ToolsC::GetDisplayFrequency,
+                                              {P::opt("hDC", 0)})
+                                      .atSlot(slot::kSetDisplayMode)
+                                      .method("SetDisplayMode", &ToolsC::SetDisplayMode,
+                                              {P::opt("ResH", -1), P::opt("ResV", -1), P::opt("BitDepth", -1),
+                                               P::opt("Frequency", -1), P::opt("RequiresRestart"),
+                                               P::opt("ErrDesc"), P::opt("Flags", 0)})
                                       .atSlot(slot::kGetID3GenreName)
                                       .method("GetID3GenreName", &ToolsC::GetID3GenreName, {"Index"})
                                       .atSlot(slot::kGetID3GenreList)

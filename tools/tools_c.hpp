@@ -9,6 +9,11 @@
 
 namespace zorbel::tools {
 
+// The public enumerations of the display members.
+const EnumInfo& windowAnimationEffectsInfo();
+const EnumInfo& windowAnimationFlagsInfo();
+const EnumInfo& displayModeChangeFlagsInfo();
+
 class ToolsC final : public Dispatchable<ToolsC> {
 public:
     static const ClassInfo& typeInfo();
@@ -34,6 +39,20 @@ public:
     Ref<imaging::PictureObject> LoadPicturePCX(std::string Filename);
     void WriteTrueColorIcon(std::string Filename, Ref<Collection>& Icons);
     bool SaveBitmapHandle(int32_t hBitmap, std::string Filename, Variant Width, Variant Height, Variant DestroyHandle);
+    // The centred picture show (tools_picture_show.cpp).
+    void ShowPictureCentered(std::string PictureFile, std::string SoundFile, int32_t Seconds, bool AllowCanceling,
+                             bool ShowModal);
+
+    // Screen queries, display modes, DirectX setup and window effects (tools_display.cpp).
+    void GetDisplayResolution(int32_t& ResH, int32_t& ResV, int32_t hDC);
+    void GetDesktopResolution(int32_t& ResH, int32_t& ResV, int32_t hDC);
+    int32_t GetDisplayDepth(int32_t hDC);
+    int32_t GetDisplayFrequency(int32_t hDC);
+    bool SetDisplayMode(int32_t ResH, int32_t ResV, int32_t BitDepth, int32_t Frequency, bool& RequiresRestart,
+                        std::string& ErrDesc, int32_t Flags);
+    bool GetDirectXVersion(int32_t& Major, int32_t& Minor);
+    Variant InstallDirectX(int32_t hwnd, std::string DirectXSourcePath, bool InstallCoreFilesOnly, bool TestRun);
+    void WindowAnimate(int32_t hwnd, bool Appear, int32_t Effect, int32_t Flags, int32_t Duration);
 
     std::string GetID3GenreName(int16_t index);
     Ref<Collection> GetID3GenreList();

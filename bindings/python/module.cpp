@@ -3,6 +3,7 @@
 // and the window functions.
 
 #include "bindings/python/binding.hpp"
+#include "platform/display/presentation.hpp"
 
 namespace zorbel::python {
 
@@ -20,6 +21,8 @@ void defineModule(py::module_& m) {
     defineEvents(m);
     defineQueue(m);
     defineWindows(m);
+    // Windows appear on the display when there is one; the importing thread drives it.
+    display::startPresentation();
 }
 
 }  // namespace zorbel::python

@@ -51,6 +51,25 @@ void copyRows(Bitmap& dst, const Bitmap& src, const Span& s) {
                      bytesPerPixel * static_cast<size_t>(s.width));
 }
 
+// A plain copy between 24-bit and 32-bit surfaces: blue, green and red carry over; a 32-bit
+// target's fourth byte is 0, as the per-pixel conversion leaves it.
+bool trueColorRowCopy(uint8_t index, const Bitmap& dst, const Bitmap& src) {
+    auto trueColor = [](const Bitmap& b) { return b.bitCount() == 24 || b.bitCount() == 32; };
+    return index == ropIndex(rop::kSrcCopy) && trueColor(dst) && trueColor(src) && dst.bitCount() != src.bitCount();
+}
+
+void copyTrueColorRows(Bitmap& dst, const Bitmap& src, const Span& s) {
+    const size_t toStep = dst.bitCount() / 8, fromStep = src.bitCount() / 8;
+    for (int32_t j = 0; j < s.height; ++j) {
+        uint8_t* to = dst.row(s.y + j) + toStep * s.x;
+        const uint8_t* from = src.row(s.srcY + j) + fromStep * s.srcX;
+        for (int32_t i = 0; i < s.width; ++i, to += toStep, from += fromStep) {
+            to[0] = from[0], to[1] = from[1], to[2] = from[2];
+            if (toStep == 4) to[3] = 0;
+        }
+    }
+}
+
 void ropRows(Bitmap& dst, const Bitmap* src, const Span& s, uint8_t index, uint32_t pattern,
              const PixelConverter* convert) {
     uint32_t mask = dst.rawMask();
@@ -89,6 +108,8 @@ bool bitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC sr
                            dstDc->backgroundColor);
     if (plainRowCopy(index, convert, target)) {
         copyRows(target, *source, s);
+    } else if (trueColorRowCopy(index, target, *source)) {
+        copyTrueColorRows(target, *source, s);
     } else {
         ropRows(target, source.get(), s, index, patternOf(*dstDc, target), &convert);
     }

@@ -76,7 +76,9 @@ HDC getDC(HWND window) {
 int releaseDC(HWND window, HDC hdc) {
     auto dc = contextOf(hdc);
     if (!dc || dc->kind == ContextKind::Memory || dc->window != window) return 0;
-    return table().remove(hdc) ? 1 : 0;
+    if (!table().remove(hdc)) return 0;
+    if (dc->kind == ContextKind::Window && dc->surface) writeWindowSurface(window, *dc->surface);
+    return 1;
 }
 
 bool deleteDC(HDC hdc) {

@@ -10,6 +10,7 @@ struct Providers {
     std::mutex mutex;
     ScreenProvider screen;
     WindowSurfaceProvider window;
+    WindowSurfaceWriter windowWriter;
     ForegroundWindowProvider foreground;
     std::shared_ptr<Bitmap> virtualScreen;
     int32_t screenWidth = 1024;
@@ -54,6 +55,22 @@ void setWindowSurfaceProvider(WindowSurfaceProvider provider) {
     Providers& p = providers();
     std::lock_guard lock(p.mutex);
     p.window = std::move(provider);
+}
+
+void writeWindowSurface(HWND window, const Bitmap& pixels) {
+    WindowSurfaceWriter writer;
+    {
+        Providers& p = providers();
+        std::lock_guard lock(p.mutex);
+        writer = p.windowWriter;
+    }
+    if (writer) writer(window, pixels);
+}
+
+void setWindowSurfaceWriter(WindowSurfaceWriter writer) {
+    Providers& p = providers();
+    std::lock_guard lock(p.mutex);
+    p.windowWriter = std::move(writer);
 }
 
 HWND foregroundWindow() {

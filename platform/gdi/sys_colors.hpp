@@ -16,7 +16,8 @@ inline constexpr ColorRef kSysColorFlag = 0x80000000u;
 ColorRef getSysColor(int index);
 // Changes a display element's colour for the whole process; false for a bad index.
 bool setSysColor(int index, ColorRef color);
-// Restores the classic defaults.
+// Restores the classic defaults; the user's colour scheme (sys_color_scheme.hpp) is read over
+// them again at the next question.
 void resetSysColors();
 
 // A colour value with the high bit set names the system colour of its low byte; any other

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/window/display_mode.hpp"
 #include "platform/window/geometry.hpp"
 #include "platform/window/screen.hpp"
 #include "platform/window/surface.hpp"
@@ -35,6 +36,15 @@ public:
     // Shows a message box and waits for the user's answer (IDOK ...); nullopt to fall back
     // to the default answer.
     virtual std::optional<int> messageBox(const std::string& text, const std::string& caption, uint32_t style) = 0;
+
+    // Changes the display's mode with checked flags (display_mode.hpp); a display that
+    // cannot change its mode answers DISP_CHANGE_BADMODE.
+    virtual int32_t changeDisplayMode(const DisplayModeRequest&, uint32_t) { return DISP_CHANGE_BADMODE; }
+
+    // Renders a show or hide effect (animate_window.hpp flags) over the duration and returns
+    // when it is over, leaving the window fully drawn. Called after the window was shown, or
+    // before it is hidden. Without an implementation the change is immediate.
+    virtual void animateWindow(WindowHandle, uint32_t, int32_t) {}
 };
 
 // Installs the backend for the whole process (nullptr removes it). Windows that exist already

@@ -1,6 +1,7 @@
 #include "platform/window/screen.hpp"
 
 #include <charconv>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -31,18 +32,35 @@ std::optional<int64_t> readSetting(const char* name) {
 
 bool validExtent(int64_t extent) { return extent >= 1 && extent <= 32767; }
 
-bool validDepth(int64_t bits) {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
+bool validRate(int64_t hertz) { return hertz >= 1 && hertz <= 1000; }
+
+struct CurrentScreen {
+    std::mutex mutex;
+    std::optional<ScreenInfo> screen;
+};
+
+CurrentScreen& currentScreen() {
+    static CurrentScreen current;
+    return current;
 }
 
 }  // namespace
 
+bool validScreenDepth(int64_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
+
 ScreenInfo readVirtualScreen() {
     ScreenInfo screen;
     try {
-        if (auto width = readSetting("Width"); width && validExtent(*width)) screen.width = static_cast<int32_t>(*width);
-        if (auto height = readSetting("Height"); height && validExtent(*height)) screen.height = static_cast<int32_t>(*height);
-        if (auto bits = readSetting("BitsPerPixel"); bits && validDepth(*bits)) screen.bitsPerPixel = static_cast<int32_t>(*bits);
+        if (auto width = readSetting("Width"); width && validExtent(*width))
+            screen.width = static_cast<int32_t>(*width);
+        if (auto height = readSetting("Height"); height && validExtent(*height))
+            screen.height = static_cast<int32_t>(*height);
+        if (auto bits = readSetting("BitsPerPixel"); bits && validScreenDepth(*bits))
+            screen.bitsPerPixel = static_cast<int32_t>(*bits);
+        if (auto rate = readSetting("RefreshRate"); rate && validRate(*rate))
+            screen.refreshRate = static_cast<int32_t>(*rate);
     } catch (const Error&) {
         // A screen-size question never fails: an unreadable hive leaves the defaults.
     }
@@ -50,8 +68,16 @@ ScreenInfo readVirtualScreen() {
 }
 
 ScreenInfo virtualScreen() {
-    static const ScreenInfo screen = readVirtualScreen();
-    return screen;
+    CurrentScreen& current = currentScreen();
+    std::lock_guard lock(current.mutex);
+    if (!current.screen) current.screen = readVirtualScreen();
+    return *current.screen;
+}
+
+void setVirtualScreen(const ScreenInfo& screen) {
+    CurrentScreen& current = currentScreen();
+    std::lock_guard lock(current.mutex);
+    current.screen = screen;
 }
 
 ScreenInfo screenInfo() {

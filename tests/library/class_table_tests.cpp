@@ -35,7 +35,7 @@ TEST(ClassTable, HoldsEveryClassWithDistinctIdentifiers) {
 
 TEST(ClassTable, EveryRowPairsWithItsFactory) {
     testing::expectRowsAndFactoriesPair(
-        lib(), {"FormBackground", "ImageTile", "SoundBuffer"});
+        lib(), {"SoundBuffer"});
 }
 
 TEST(ClassTable, TheRowOfAClassIsFoundWithoutLetterCaseOrRefused) {

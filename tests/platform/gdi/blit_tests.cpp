@@ -118,6 +118,22 @@ TEST(BlitTest, MonochromeToColourUsesDestinationTextAndBackground) {
     EXPECT_EQ(getPixel(color.dc, 1, 0), rgb(200, 100, 50));
 }
 
+TEST(BlitTest, CopiesBetween24And32BitsKeepTheColoursAndClearTheFourthByte) {
+    for (auto [from, to] : {std::pair<uint16_t, uint16_t>{24, 32}, {32, 24}}) {
+        std::mt19937 rng(from);
+        Canvas source(13, 5, from, rng), target(17, 7, to, rng);
+        Bitmap before = target.bits();
+        ASSERT_TRUE(bitBlt(target.dc, 3, 1, 12, 5, source.dc, 2, 1, rop::kSrcCopy));
+        for (int32_t y = 0; y < 7; ++y) {
+            for (int32_t x = 0; x < 17; ++x) {
+                const bool copied = x >= 3 && x < 14 && y >= 1 && y < 5;  // cut by the source at 13 x 5
+                const uint32_t expected = copied ? source.bits().rawAt(x - 1, y) & 0xFFFFFF : before.rawAt(x, y);
+                ASSERT_EQ(target.bits().rawAt(x, y), expected) << from << " to " << to << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(BlitTest, IndexedDestinationTakesNearestTableEntry) {
     std::mt19937 rng(1);
     Canvas color(1, 1, 24, rng), indexed(1, 1, 4, rng);

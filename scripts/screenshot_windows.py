@@ -1,0 +1,153 @@
+"""Puts each window kind on the display given by DISPLAY and takes a screenshot of the whole
+screen with ImageMagick's `import`, then ends picture shows with a real click and a real
+Escape key through xdotool (called by scripts/screenshots.sh). Exits with 1 when the display
+does not behave."""
+
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import zorbel
+
+OUT = sys.argv[1]
+WORK = tempfile.mkdtemp()
+
+
+def write_bmp(path, width, height, colour):
+    stride = (width * 3 + 3) & ~3
+    rows = bytearray()
+    for y in reversed(range(height)):
+        row = bytearray()
+        for x in range(width):
+            red, green, blue = colour(x, y)
+            row += bytes((blue, green, red))
+        rows += row + bytes(stride - len(row))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 0, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + rows)
+    return path
+
+
+def checker(x, y):
+    """A 32 x 32 tile: a light and a dark square over a diagonal gradient."""
+    if (x // 16 + y // 16) % 2:
+        return (40 + 4 * x, 90, 160 + 2 * y)
+    return (230, 200 + y, 120 + 3 * x)
+
+
+def picture(x, y):
+    """A 240 x 160 picture: colour bands with a frame."""
+    if x < 4 or y < 4 or x >= 236 or y >= 156:
+        return (20, 20, 20)
+    return ((x * 255) // 240, (y * 255) // 160, 255 - (x * 255) // 240)
+
+
+def shot(name):
+    path = os.path.join(OUT, name + ".png")
+    subprocess.run(["import", "-window", "root", path], check=True)
+    print("screenshot:", path)
+
+
+def settle(seconds=0.5):
+    zorbel.wait(seconds)
+
+
+def tiled_form():
+    form = zorbel.CreateForm(320, 240)
+    background = zorbel.CreateObject("ZorbelKit.FormBackground")
+    background.Tile.Filename = write_bmp(os.path.join(WORK, "tile.bmp"), 32, 32, checker)
+    background.Init(form)
+    background.Refresh()
+    settle()
+    shot("tiled-background")
+    background.Destroy()
+    return form
+
+
+def coloured_form():
+    form = zorbel.CreateForm(200, 120)
+    form.BackColor = 0x00336699
+    background = zorbel.CreateObject("ZorbelKit.FormBackground")
+    background.Init(form)
+    background.Refresh()
+    settle()
+    shot("back-colour")
+    background.Destroy()
+    return form
+
+
+def picture_show():
+    file = write_bmp(os.path.join(WORK, "show.bmp"), 240, 160, picture)
+    taker = threading.Timer(1.0, shot, ("picture-show",))
+    taker.start()
+    zorbel.ToolsC.ShowPictureCentered(file, "", 2)
+    taker.join()
+
+
+def ended_by(name, command):
+    """A show of 30 seconds that the user ends at once through the display."""
+    file = write_bmp(os.path.join(WORK, "show.bmp"), 240, 160, picture)
+    user = threading.Timer(0.8, subprocess.run, (command,), {"check": True})
+    user.start()
+    started = time.monotonic()
+    zorbel.ToolsC.ShowPictureCentered(file, "", 30)
+    user.join()
+    elapsed = time.monotonic() - started
+    print(f"{name}: the show ended after {elapsed:.1f} s")
+    if elapsed > 10:
+        sys.exit(f"{name} did not reach the picture show")
+
+
+def animation():
+    form = zorbel.CreateForm(300, 200)
+    background = zorbel.CreateObject("ZorbelKit.FormBackground")
+    background.Tile.Filename = write_bmp(os.path.join(WORK, "tile.bmp"), 32, 32, checker)
+    background.Init(form)
+    background.Refresh()
+    settle()
+    zorbel.ToolsC.WindowAnimate(form.hwnd, False, zorbel.waeBlend, 0, 200)
+    for name, effect, direction in (("centre", zorbel.waeCenter, 0), ("slide", zorbel.waeSlide, zorbel.wafHPos),
+                                    ("blend", zorbel.waeBlend, 0)):
+        taker = threading.Timer(0.9, shot, ("animation-" + name,))
+        taker.start()
+        zorbel.ToolsC.WindowAnimate(form.hwnd, True, effect, direction, 2000)
+        taker.join()
+        if not zorbel.IsWindowVisible(form.hwnd):
+            sys.exit(f"the window is not visible after the {name} effect")
+        zorbel.ToolsC.WindowAnimate(form.hwnd, False, effect, direction, 300)
+    background.Destroy()
+
+
+def display_modes():
+    """The display answers mode requests through RandR (Xvfb offers its one mode only)."""
+    tools = zorbel.ToolsC
+    _, width, height = tools.GetDisplayResolution(0, 0)
+    for name, args in (("the current mode", (width, height, -1, -1, False, "", zorbel.cdsTestOnly)),
+                       ("640 x 480", (640, 480, -1, -1, False, "", zorbel.cdsTestOnly)),
+                       ("16 bits", (-1, -1, 16, -1, False, "", 0))):
+        print(f"display mode {name}:", tools.SetDisplayMode(*args))
+    if tools.SetDisplayMode(width, height, -1, -1, False, "", zorbel.cdsTestOnly)[0] is not True:
+        sys.exit("the display refuses its own mode")
+
+
+def main():
+    print("screen:", zorbel.ToolsC.GetDisplayResolution(0, 0), zorbel.ToolsC.GetDisplayDepth(),
+          zorbel.ToolsC.GetDisplayFrequency())
+    display_modes()
+    tiled = tiled_form()
+    coloured = coloured_form()
+    del tiled, coloured
+    settle()
+    picture_show()
+    centre = ("512", "384")
+    ended_by("a click", ["xdotool", "mousemove", *centre, "click", "1"])
+    ended_by("the Escape key", ["xdotool", "mousemove", *centre, "key", "Escape"])
+    animation()
+
+
+main()
