@@ -15,10 +15,25 @@
 #include "mixer/mixer_lines.hpp"
 #include "mixer/mixers.hpp"
 #include "playback/mod_file.hpp"
+#include "playback/simple_sound.hpp"
+#include "playback/sound_buffer.hpp"
 #include "tools/tools_c.hpp"
 #include "voices/voice_users.hpp"
 
 namespace zorbel {
+
+namespace {
+
+// SoundBuffer's wave-playing driver plays through ToolsC.PlaySound(File, InBackground, PlayLoop),
+// called by name on a tools object.
+void installSimpleSound() {
+    playback::setSimpleSoundRoutine([](const std::string& file, bool background, bool loop) {
+        Ref<tools::ToolsC> tools = makeRef<tools::ToolsC>();
+        tools->invoke("PlaySound", com::kMethod, {Variant(file), Variant(background), Variant(loop)});
+    });
+}
+
+}  // namespace
 
 const LibraryInfo& zorbelLibrary() {
     static const LibraryInfo library = [] {
@@ -34,6 +49,7 @@ const LibraryInfo& zorbelLibrary() {
             {"MediaLibrary", &createObject<jukebox::MediaLibrary>},
             {"Playlist", &createObject<jukebox::Playlist>},
             {"MODFile", &createObject<playback::MODFile>},
+            {"SoundBuffer", &createObject<playback::SoundBuffer>},
             {"VoiceUsers", &createObject<voices::VoiceUsers>},
             {"VoiceSets", &createObject<voices::VoiceSets>},
             {"Voices", &createObject<voices::Voices>},
@@ -52,7 +68,10 @@ const LibraryInfo& zorbelLibrary() {
         };
         l.enums = {&jukebox::songFileTypeInfo(), &imaging::filterTypesInfo(), &imaging::filterErrorInfo(),
                    &mixer::mixerLineFlagsInfo(), &mixer::mixerComponentTypesInfo(), &mixer::targetMediaTypesInfo(),
-                   &mixer::mixerControlClassesInfo(), &mixer::mixerControlFlagsInfo(), &mixer::mixerControlTypesInfo()};
+                   &mixer::mixerControlClassesInfo(), &mixer::mixerControlFlagsInfo(), &mixer::mixerControlTypesInfo(),
+                   &playback::soundDriverTypeInfo(), &playback::soundChannelInfo(), &playback::sampleRateInfo(),
+                   &playback::soundBitRateInfo()};
+        installSimpleSound();
         l.records = {&jukebox::musicEntryInfo()};
         return l;
     }();

@@ -36,7 +36,7 @@ TEST(ClassTable, HoldsEveryClassWithDistinctIdentifiers) {
 TEST(ClassTable, EveryRowPairsWithItsFactory) {
     testing::expectRowsAndFactoriesPair(
         lib(), {"MIDIFile", "MCIDevices", "MCIDevice", "AudioCD", "FormBackground", "ImageTile", "MediaFile",
-                "SoundBuffer", "ImageData24", "FileIcon"});
+                "ImageData24", "FileIcon"});
 }
 
 TEST(ClassTable, TheRowOfAClassIsFoundWithoutLetterCaseOrRefused) {
