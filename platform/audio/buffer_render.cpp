@@ -86,6 +86,10 @@ size_t BufferRenderState::renderFloat(size_t frames) {
     size_t tailStart = frames;
     for (; produced < frames; ++produced) {
         if (inTail_) continue;
+        if (step == 1 && position == std::floor(position) && position < static_cast<double>(total)) {
+            produced += readWhole(produced, frames) - 1;  // at the sound's own rate: no interpolation
+            continue;
+        }
         if (position >= static_cast<double>(total)) {
             if (loop) {
                 position = std::fmod(position, static_cast<double>(total));
@@ -111,6 +115,23 @@ size_t BufferRenderState::renderFloat(size_t frames) {
     for (auto& effect : effects) effect->process(scratch_.data(), produced);
     if (inTail_) produced = endTail(tailStart == frames ? 0 : tailStart, produced);
     return produced;
+}
+
+// Converts whole frames from the position on, up to the end of the sound or of the block;
+// returns how many (at least one).
+size_t BufferRenderState::readWhole(size_t produced, size_t frames) {
+    const auto at = static_cast<size_t>(position);
+    const size_t n = std::min(frames - produced, sound->frames() - at);
+    const int16_t* source = sound->samples.data() + at * static_cast<size_t>(sound->channels);
+    float* target = scratch_.data() + 2 * produced;
+    constexpr float kScale = 1.0f / 32768;
+    if (sound->channels == 1) {
+        for (size_t i = 0; i < n; ++i) target[2 * i] = target[2 * i + 1] = source[i] * kScale;
+    } else {
+        for (size_t i = 0; i < 2 * n; ++i) target[i] = source[i] * kScale;
+    }
+    position += static_cast<double>(n);
+    return n;
 }
 
 // Counts the tail's silent frames from `start`; the tail ends once it was silent for the

@@ -41,6 +41,7 @@ private:
     bool exact() const;
     size_t copyExact(int16_t* out, size_t frames);
     size_t renderFloat(size_t frames);
+    size_t readWhole(size_t produced, size_t frames);
     size_t endTail(size_t start, size_t produced);
     void toSamples(int16_t* out, size_t frames) const;
 

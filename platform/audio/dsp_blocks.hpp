@@ -22,12 +22,12 @@ public:
         const float fraction = clamped - static_cast<float>(whole);
         return at(whole) * (1 - fraction) + at(whole + 1) * fraction;
     }
+    // The sample pushed `delay` samples ago, for a whole delay from 1 to the capacity.
+    float at(size_t delay) const {
+        return samples_[write_ >= delay ? write_ - delay : write_ + samples_.size() - delay];
+    }
 
 private:
-    float at(size_t delay) const {
-        const size_t size = samples_.size();
-        return samples_[(write_ + size - delay % size) % size];
-    }
     std::vector<float> samples_;
     size_t write_ = 0;
 };

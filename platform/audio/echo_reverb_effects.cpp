@@ -1,6 +1,7 @@
 // Echo (a delay line per side fed back into itself, optionally crossing sides at every repeat)
 // and the music reverb (parallel feedback combs with damping, then all-pass diffusers).
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -17,12 +18,12 @@ class Echo final : public BufferEffect {
 public:
     Echo(const EchoParams& p, int rate)
         : wet_(p.wetDryMix / 100), feedback_(p.feedback / 100), crossed_(p.panDelay == 1),
-          delays_{static_cast<float>(framesOf(p.leftDelay, rate)), static_cast<float>(framesOf(p.rightDelay, rate))},
+          delays_{std::max<size_t>(framesOf(p.leftDelay, rate), 1), std::max<size_t>(framesOf(p.rightDelay, rate), 1)},
           lines_{dsp::DelayLine(framesOf(p.leftDelay, rate) + 1), dsp::DelayLine(framesOf(p.rightDelay, rate) + 1)} {}
 
     void process(float* frames, size_t count) override {
         for (size_t i = 0; i < count; ++i) {
-            const float delayed[2] = {lines_[0].read(delays_[0]), lines_[1].read(delays_[1])};
+            const float delayed[2] = {lines_[0].at(delays_[0]), lines_[1].at(delays_[1])};
             for (int c = 0; c < 2; ++c) {
                 float& sample = frames[2 * i + c];
                 const float fedBack = delayed[crossed_ ? 1 - c : c];
@@ -31,12 +32,12 @@ public:
             }
         }
     }
-    size_t silentGapFrames() const override { return static_cast<size_t>(std::fmax(delays_[0], delays_[1])) + 1; }
+    size_t silentGapFrames() const override { return std::max(delays_[0], delays_[1]) + 1; }
 
 private:
     float wet_, feedback_;
     bool crossed_;
-    float delays_[2];
+    size_t delays_[2];
     dsp::DelayLine lines_[2];
 };
 
