@@ -2,7 +2,7 @@
 // offline through the audio engine (the engine's own echo processing on each buffer's stream),
 // against a plain OpenAL Soft program that renders the same 64 sounds through a loopback device,
 // each source sending to an effect slot with the extension's echo. Both on one core, to no
-// output; reports the seconds, the speed as a multiple of real time and the ratio.
+// output, the best of five runs each; reports the seconds, the speed as a multiple of real time and the ratio.
 //   sound_buffer_bench [buffers] [seconds]     (default: 64 10)
 
 #include <AL/al.h>
@@ -11,6 +11,7 @@
 #include <AL/efx.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -71,7 +72,9 @@ double plainOpenAl(int count, double length) {
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY, kRate, ALC_MAX_AUXILIARY_SENDS, 1, 0};
     ALCcontext* context = alcCreateContext(device, attributes);
-    alcMakeContextCurrent(context);
+    // On this thread only: the engine's context stays the process's current one.
+    auto setThreadContext = entry<PFNALCSETTHREADCONTEXTPROC>(nullptr, "alcSetThreadContext");
+    setThreadContext(context);
     auto genEffects = entry<LPALGENEFFECTS>(nullptr, "alGenEffects");
     auto effecti = entry<LPALEFFECTI>(nullptr, "alEffecti");
     auto genSlots = entry<LPALGENAUXILIARYEFFECTSLOTS>(nullptr, "alGenAuxiliaryEffectSlots");
@@ -100,7 +103,7 @@ double plainOpenAl(int count, double length) {
     for (long t = 0; t < ticks; ++t) render(device, block.data(), 441);
     const double elapsed = seconds(Clock::now() - start);
     if (!effectsWork) std::fprintf(stderr, "the plain program could not set up every echo\n");
-    alcMakeContextCurrent(nullptr);
+    setThreadContext(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);
     return elapsed;
@@ -117,8 +120,12 @@ int main(int argc, char** argv) {
     sched_setaffinity(0, sizeof one, &one);  // this thread and the engine thread it starts
     setenv("ZORBEL_AUDIO_OUTPUT", "none", 1);
 
-    const double plain = plainOpenAl(count, length);
-    const double engine = throughEngine(count, length);
+    // The machine may be shared: each side runs five times, in turns, and keeps its best.
+    double plain = 1e9, engine = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        plain = std::min(plain, plainOpenAl(count, length));
+        engine = std::min(engine, throughEngine(count, length));
+    }
     std::printf("%d buffers x %.0f s with an echo\n", count, length);
     std::printf("%-22s %10s %14s\n", "", "seconds", "x real time");
     std::printf("%-22s %10.3f %14.1f\n", "engine (SoundBuffer)", engine, length / engine);

@@ -10,9 +10,14 @@ namespace {
 constexpr float kSilence = 0.5f / 32768;
 constexpr double kMaxTailSeconds = 30;
 
+// Rounds to nearest, ties to even, like the engine's own conversion: adding and taking away
+// 1.5·2^23 leaves a float of that size no fraction bits (faster than a call to lrintf).
 int16_t toSample(float value) {
-    const long sample = std::lrintf(value * 32768.0f);
-    return static_cast<int16_t>(std::clamp(sample, -32768L, 32767L));
+    constexpr float kRound = 12582912.0f;
+    float sample = value * 32768.0f;
+    sample = sample > -32768.0f ? sample : -32768.0f;  // NaN goes to the floor too
+    sample = sample < 32767.0f ? sample : 32767.0f;
+    return static_cast<int16_t>((sample + kRound) - kRound);
 }
 
 }  // namespace

@@ -22,19 +22,29 @@ public:
           lines_{dsp::DelayLine(framesOf(p.leftDelay, rate) + 1), dsp::DelayLine(framesOf(p.rightDelay, rate) + 1)} {}
 
     void process(float* frames, size_t count) override {
-        for (size_t i = 0; i < count; ++i) {
-            const float delayed[2] = {lines_[0].at(delays_[0]), lines_[1].at(delays_[1])};
-            for (int c = 0; c < 2; ++c) {
-                float& sample = frames[2 * i + c];
-                const float fedBack = delayed[crossed_ ? 1 - c : c];
-                lines_[c].push(sample + feedback_ * fedBack);
-                sample = sample * (1 - wet_) + delayed[c] * wet_;
-            }
+        if (crossed_) {
+            run<true>(frames, count);
+        } else {
+            run<false>(frames, count);
         }
     }
     size_t silentGapFrames() const override { return std::max(delays_[0], delays_[1]) + 1; }
 
 private:
+    template <bool kCrossed>
+    void run(float* frames, size_t count) {
+        const float dry = 1 - wet_;
+        for (size_t i = 0; i < count; ++i) {
+            float* frame = frames + 2 * i;
+            const float left = lines_[0].at(delays_[0]);
+            const float right = lines_[1].at(delays_[1]);
+            lines_[0].push(frame[0] + feedback_ * (kCrossed ? right : left));
+            lines_[1].push(frame[1] + feedback_ * (kCrossed ? left : right));
+            frame[0] = frame[0] * dry + left * wet_;
+            frame[1] = frame[1] * dry + right * wet_;
+        }
+    }
+
     float wet_, feedback_;
     bool crossed_;
     size_t delays_[2];
