@@ -171,6 +171,34 @@ void mixerLayoutSeeds(Corpus& c) {
       {"lineID": -65536, "channels": 0, "controls": [{"controlID": 9, "controlFlags": 1}]}]}]})"));
 }
 
+// Sound buffers: the first byte chooses. Even: a sound file (16-bit WAV, mono and stereo);
+// odd: an effect parameter text.
+Bytes waveFile(uint16_t channels, uint32_t rate, size_t frames) {
+    Bytes b{0};
+    auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    const auto data = static_cast<uint32_t>(frames * channels * 2);
+    b.insert(b.end(), {'R', 'I', 'F', 'F'}), put(36 + data, 4), b.insert(b.end(), {'W', 'A', 'V', 'E'});
+    b.insert(b.end(), {'f', 'm', 't', ' '}), put(16, 4), put(1, 2), put(channels, 2), put(rate, 4);
+    put(rate * channels * 2, 4), put(channels * 2u, 2), put(16, 2);
+    b.insert(b.end(), {'d', 'a', 't', 'a'}), put(data, 4);
+    for (size_t i = 0; i < frames * channels; ++i) put(static_cast<uint16_t>((i * 2654435761u) >> 16), 2);
+    return b;
+}
+
+void soundBufferSeeds(Corpus& c) {
+    c.add("mono_8k.bin", waveFile(1, 8000, 200));
+    c.add("stereo_44k.bin", waveFile(2, 44100, 300));
+    auto text = [](std::string_view t) {
+        Bytes b{1};
+        b.insert(b.end(), t.begin(), t.end());
+        return b;
+    };
+    c.add("echo.bin", text("50;50;500;500;0"));
+    c.add("chorus.bin", text("\"40\";;-99;10;0;20;4"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +213,8 @@ int main(int argc, char** argv) {
     };
     for (Target t : {Target{"fuzz_picture_loader", pictureSeeds}, Target{"fuzz_palette_parser", paletteSeeds},
                      Target{"fuzz_playlist_parser", playlistSeeds}, Target{"fuzz_tag_and_frame", tagSeeds},
-                     Target{"fuzz_module_info", moduleSeeds}, Target{"fuzz_mixer_layout", mixerLayoutSeeds}}) {
+                     Target{"fuzz_module_info", moduleSeeds}, Target{"fuzz_mixer_layout", mixerLayoutSeeds},
+                     Target{"fuzz_sound_buffer", soundBufferSeeds}}) {
         Corpus corpus(root, t.name);
         t.make(corpus);
         std::printf("seeds: %d for %s\n", corpus.count(), t.name);
