@@ -142,6 +142,23 @@ class SoundOutputTest(unittest.TestCase):
                 else:
                     self.assertGreater(difference, 1000)
 
+    def test_the_wave_line_of_the_software_mixer_scales_the_buffers(self):
+        heard = run_child("""
+            mixers = zorbel.CreateObject("ZorbelKit.Mixers")
+            mixer = mixers.Item(1)[0]
+            destinations = mixer.Destinations
+            speakers = destinations.Item(1)[0]
+            lines = speakers.Lines
+            volume, mute = list(lines.Item(1)[0].MControls)
+            volume.SetChannelValue(1, 32768)  # every channel of the control
+            sb.AddBuffer(%r)
+            sb.BufferStart(1, True)
+            zorbel.wait(0.6)
+            volume.SetChannelValue(1, 65535)
+        """ % self.tone, 0)
+        self.assertAlmostEqual(heard.peak(side=heard.left) / 16000, 32768 / 65535, delta=0.01)
+        self.assertAlmostEqual(heard.peak(side=heard.right) / 16000, 32768 / 65535, delta=0.01)
+
     def test_frequency_leaves_the_effects_out(self):
         heard = self.play(", 0, -1, 44100", effects=[("GUID_DSFX_STANDARD_ECHO", "")], seconds=0.9)
         self.assertEqual(heard.peak(), 16000)
