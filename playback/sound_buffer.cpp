@@ -240,8 +240,17 @@ void SoundBuffer::AddEffect(std::string effectName, std::string effectParameters
     effectParameters_.add(Variant(std::move(effectParameters)));
 }
 
+// A tick runs from the host's message loop: a collection the host replaced with something else
+// (or with nothing) ends the tick instead of raising an error into that loop.
 void SoundBuffer::watchTick() {
     Ref<SoundBuffer> keepAlive(this);
+    try {
+        removeFinishedBuffers();
+    } catch (const Error&) {
+    }
+}
+
+void SoundBuffer::removeFinishedBuffers() {
     KeyedCollection& watched = watch_->watched();
     bool removed = true;
     while (removed) {

@@ -72,6 +72,7 @@ private:
     KeyedCollection& buffers();
     Ref<DirectSoundSecondaryBuffer8> findBuffer(const std::string& key);
     void stopAll();
+    void removeFinishedBuffers();
 
     std::string device_;
     bool deviceSet_ = false;

@@ -89,6 +89,11 @@ TEST_F(SoundBufferTest, BuffersAreFoundInTheCollectionTheHostSets) {
     EXPECT_EQ(other->Count(), 1);
     sb->m_BufCol = ObjectRef();
     EXPECT_THROW(sb->AddBuffer(file, 0, -1, 0, 0, ""), Error);
+    sb->m_BufCol = toVariant(other).toObject();
+    ASSERT_EQ(sb->PlaySound(file, sdrvDirectSound, -1, 0, 0, false, ""), 0);
+    sb->m_BufCol = ObjectRef();
+    wait(700ms);  // the watch tick finds no collection and ends quietly
+    EXPECT_EQ(other->Count(), 2);
 }
 
 TEST_F(SoundBufferTest, DevicesAreNamedByTheirListedIdentifiers) {
