@@ -11,7 +11,6 @@ inline constexpr int32_t kOutOfMemory = static_cast<int32_t>(0x8007000Eu);
 inline constexpr int32_t kControlUnavailable = static_cast<int32_t>(0x8878001Eu);
 inline constexpr int32_t kBadFormat = static_cast<int32_t>(0x88780064u);
 inline constexpr int32_t kNoDriver = static_cast<int32_t>(0x88780078u);
-inline constexpr int32_t kEffectUnavailable = static_cast<int32_t>(0x887800B0u);
 
 // Capability flags.
 inline constexpr int32_t kStatic = 0x2;

@@ -207,7 +207,7 @@ int32_t SoundBuffer::applyEffects(DirectSoundSecondaryBuffer8& buffer) {
     const int rate = audio::Engine::instance().mixingRate();
     for (size_t i = 1; i <= effectNames_.count(); ++i) {
         const auto kind = audio::classicEffectNamed(effectNames_.at(i).toString());
-        if (!kind) return ds::kEffectUnavailable;
+        if (!kind) return ds::kInvalidParam;  // an unknown name fails like a bad parameter
         const auto setup = audio::setupFromText(*kind, effectParameters_.at(i).toString());
         if (!setup) return ds::kInvalidParam;
         chain.push_back(audio::makeBufferEffect(*setup, rate));

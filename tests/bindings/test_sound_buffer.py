@@ -23,7 +23,7 @@ os.environ.pop("ZORBEL_MIXER_LAYOUT", None)
 import zorbel  # noqa: E402
 
 RATE = 44100
-BAD_FORMAT, INVALID_PARAM, EFFECT_UNAVAILABLE = 0x88780064 - (1 << 32), 0x80070057 - (1 << 32), 0x887800B0 - (1 << 32)
+BAD_FORMAT, INVALID_PARAM = 0x88780064 - (1 << 32), 0x80070057 - (1 << 32)
 EFFECTS = ["GUID_DSFX_STANDARD_CHORUS", "GUID_DSFX_STANDARD_COMPRESSOR", "GUID_DSFX_STANDARD_DISTORTION",
            "GUID_DSFX_STANDARD_ECHO", "GUID_DSFX_STANDARD_FLANGER", "GUID_DSFX_STANDARD_GARGLE",
            "GUID_DSFX_STANDARD_PARAMEQ", "GUID_DSFX_WAVES_REVERB"]
@@ -239,7 +239,7 @@ class BadInputTest(unittest.TestCase):
         self.assertEqual(self.sb.AddBuffer(self.tone, 0, -1, 0, 0, "{DEF00000-9C6D-47ED-AAF1-4DDA8F2B5C03}"), 1)
 
     def test_unknown_effects_and_parameters_out_of_range_fail_with_the_effects_result(self):
-        cases = [("GUID_DSFX_STANDARD_NOTHING", "", EFFECT_UNAVAILABLE), ("", "", EFFECT_UNAVAILABLE),
+        cases = [("GUID_DSFX_STANDARD_NOTHING", "", INVALID_PARAM), ("", "", INVALID_PARAM),
                  ("GUID_DSFX_STANDARD_ECHO", "50;50;2001", INVALID_PARAM),
                  ("GUID_DSFX_STANDARD_ECHO", "50;50;500;500;2", INVALID_PARAM),
                  ("GUID_DSFX_STANDARD_ECHO", "fifty", INVALID_PARAM),
