@@ -165,7 +165,28 @@ class SoundOutputTest(unittest.TestCase):
         self.assertLess(heard.sounding_seconds(), 0.32)
 
 
+def tools_play_sound():
+    """Whether ToolsC has its simple sound routine, through which the wave-playing driver plays."""
+    try:
+        return zorbel.CreateObject("ZorbelKit.ToolsC").PlaySound is not None
+    except (AttributeError, zorbel.Error):
+        return False
+
+
 class PlaySoundTest(unittest.TestCase):
+    @unittest.skipUnless(tools_play_sound(), "ToolsC.PlaySound is not part of this build")
+    def test_the_wave_playing_driver_plays_through_the_tools_routine(self):
+        tone = write_tone(os.path.join(new_folder(), "tone.wav"), seconds=0.4)
+        heard = run_child("""
+            import time
+            started = time.monotonic()
+            assert sb.PlaySound(%r) == 0  # driver 0 counts as the wave-playing driver
+            assert time.monotonic() - started > 0.35, "played in the foreground"
+            assert sb.m_BufCol is None or sb.m_BufCol.Count() == 0
+        """ % tone, 0.2)
+        self.assertEqual(heard.peak(), 16000)
+        self.assertAlmostEqual(heard.sounding_seconds(), 0.4, delta=0.03)
+
     def test_play_sound_buffers_leave_the_collection_within_a_second_of_their_end(self):
         tone = write_tone(os.path.join(new_folder(), "tone.wav"), seconds=0.2)
         sb = zorbel.CreateObject("ZorbelKit.SoundBuffer")
