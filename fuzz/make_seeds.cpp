@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/mci/wave_bytes.hpp"
+#include "tests/support/cd_image_fixture.hpp"
+#include "tests/support/midi_fixture.hpp"
 #include "tests/support/mixer_layout_example.hpp"
 #include "tests/support/module_fixture.hpp"
 #include "tests/support/picture_fixtures.hpp"
@@ -171,32 +174,59 @@ void mixerLayoutSeeds(Corpus& c) {
       {"lineID": -65536, "channels": 0, "controls": [{"controlID": 9, "controlFlags": 1}]}]}]})"));
 }
 
-// Sound buffers: the first byte chooses. Even: a sound file (16-bit WAV, mono and stereo);
-// odd: an effect parameter text.
-Bytes waveFile(uint16_t channels, uint32_t rate, size_t frames) {
-    Bytes b{0};
-    auto put = [&](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    };
-    const auto data = static_cast<uint32_t>(frames * channels * 2);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'}), put(36 + data, 4), b.insert(b.end(), {'W', 'A', 'V', 'E'});
-    b.insert(b.end(), {'f', 'm', 't', ' '}), put(16, 4), put(1, 2), put(channels, 2), put(rate, 4);
-    put(rate * channels * 2, 4), put(channels * 2u, 2), put(16, 2);
-    b.insert(b.end(), {'d', 'a', 't', 'a'}), put(data, 4);
-    for (size_t i = 0; i < frames * channels; ++i) put(static_cast<uint16_t>((i * 2654435761u) >> 16), 2);
-    return b;
+// MIDI files: a busy format 1 song, a format 0 song with tempo changes and running status, an
+// SMPTE-timed one.
+void midiSeeds(Corpus& c) {
+    using zorbel::testing::MidiTrack;
+    c.add("busy.mid", zorbel::testing::makeBusySong(2));
+    MidiTrack track;
+    track.tempo(0, 400000).program(0, 0, 5).noteOn(96, 0, 60).event(0, {64, 90}).tempo(48, 300000);
+    track.event(0, {0xF0, 0x03, 0x41, 0x10, 0xF7}).noteOff(96, 0, 60).event(0, {0x80, 64, 0}).end(10);
+    c.add("tempo.mid", zorbel::testing::makeMidiFile(0, 96, {track}));
+    MidiTrack smpte;
+    smpte.event(0, {0xB0, 7, 100}).noteOn(25, 9, 36).noteOff(25, 9, 36).end();
+    c.add("smpte.mid", zorbel::testing::makeMidiFile(0, 0xE728, {smpte}));
 }
 
+// Cue sheets of cue/bin images: plain, with CR LF, an INDEX 00 and a PREGAP, a data track.
+void cueSheetSeeds(Corpus& c) {
+    using zorbel::testing::cueSheetFor;
+    c.add("three.cue", cueSheetFor("disc.bin", {{75}, {150}, {30}}));
+    c.add("crlf_gaps.cue", cueSheetFor("My Disc.bin", {{75}, {150, true, 20}, {30, true, 0, 150}}, true));
+    c.add("data.cue", cueSheetFor("mixed.bin", {{4500, false}, {750}}));
+}
+
+// Command strings, one a line: a session over the disc in every time format, and a file device.
+void mciCommandSeeds(Corpus& c) {
+    c.add("disc.txt",
+          "status cd number of tracks\nset cd time format tmsf\nstatus cd position track 2\nseek cd to 2:00:30:10\n"
+          "play cd from 1 to 3 notify\nstatus cd mode\nset cd door open\nstatus cd media present\n"
+          "set cd door closed audio all off time format msf\nseek cd to end\nstatus cd position\nclose all\n");
+    c.add("file.txt",
+          "open \"song one.mid\" type fakefile alias tune\nplay tune from 100 to 2000\npause tune\nresume tune\n"
+          "capability tune device type\ninfo fakefile product\nsysinfo all name 1 open\nsysinfo all quantity\n");
+}
+
+// Wave files: 16-bit PCM in mono and stereo.
+void waveHeaderSeeds(Corpus& c) {
+    c.add("stereo.wav", zorbel::mci::testing::wavBytes(zorbel::mci::testing::noise(200, 2), 2));
+    c.add("mono22k.wav", zorbel::mci::testing::wavBytes(zorbel::mci::testing::noise(300, 1), 1, 22050));
+}
+
+// Sound buffers: the first byte chooses. Even: a sound file (16-bit WAV, mono and stereo);
+// odd: an effect parameter text.
 void soundBufferSeeds(Corpus& c) {
-    c.add("mono_8k.bin", waveFile(1, 8000, 200));
-    c.add("stereo_44k.bin", waveFile(2, 44100, 300));
-    auto text = [](std::string_view t) {
-        Bytes b{1};
-        b.insert(b.end(), t.begin(), t.end());
+    auto tagged = [](char first, std::string_view rest) {
+        Bytes b{static_cast<uint8_t>(first)};
+        b.insert(b.end(), rest.begin(), rest.end());
         return b;
     };
-    c.add("echo.bin", text("50;50;500;500;0"));
-    c.add("chorus.bin", text("\"40\";;-99;10;0;20;4"));
+    using zorbel::mci::testing::noise;
+    using zorbel::mci::testing::wavBytes;
+    c.add("mono_8k.bin", tagged(0, wavBytes(noise(200, 1), 1, 8000)));
+    c.add("stereo_44k.bin", tagged(0, wavBytes(noise(300, 2), 2)));
+    c.add("echo.bin", tagged(1, "50;50;500;500;0"));
+    c.add("chorus.bin", tagged(1, "\"40\";;-99;10;0;20;4"));
 }
 
 }  // namespace
@@ -214,6 +244,8 @@ int main(int argc, char** argv) {
     for (Target t : {Target{"fuzz_picture_loader", pictureSeeds}, Target{"fuzz_palette_parser", paletteSeeds},
                      Target{"fuzz_playlist_parser", playlistSeeds}, Target{"fuzz_tag_and_frame", tagSeeds},
                      Target{"fuzz_module_info", moduleSeeds}, Target{"fuzz_mixer_layout", mixerLayoutSeeds},
+                     Target{"fuzz_midi_file", midiSeeds}, Target{"fuzz_cue_sheet", cueSheetSeeds},
+                     Target{"fuzz_mci_command", mciCommandSeeds}, Target{"fuzz_wave_header", waveHeaderSeeds},
                      Target{"fuzz_sound_buffer", soundBufferSeeds}}) {
         Corpus corpus(root, t.name);
         t.make(corpus);

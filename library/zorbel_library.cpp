@@ -14,6 +14,9 @@
 #include "mixer/mixer_enums.hpp"
 #include "mixer/mixer_lines.hpp"
 #include "mixer/mixers.hpp"
+#include "playback/audio_cd.hpp"
+#include "playback/mci_devices.hpp"
+#include "playback/midi_file.hpp"
 #include "playback/mod_file.hpp"
 #include "playback/simple_sound.hpp"
 #include "playback/sound_buffer.hpp"
@@ -24,12 +27,10 @@ namespace zorbel {
 
 namespace {
 
-// SoundBuffer's wave-playing driver plays through ToolsC.PlaySound(File, InBackground, PlayLoop),
-// called by name on a tools object.
+// SoundBuffer's wave-playing driver plays through ToolsC.PlaySound(File, InBackground, PlayLoop).
 void installSimpleSound() {
     playback::setSimpleSoundRoutine([](const std::string& file, bool background, bool loop) {
-        Ref<tools::ToolsC> tools = makeRef<tools::ToolsC>();
-        tools->invoke("PlaySound", com::kMethod, {Variant(file), Variant(background), Variant(loop)});
+        makeRef<tools::ToolsC>()->PlaySound(file, background, loop);
     });
 }
 
@@ -49,6 +50,10 @@ const LibraryInfo& zorbelLibrary() {
             {"MediaLibrary", &createObject<jukebox::MediaLibrary>},
             {"Playlist", &createObject<jukebox::Playlist>},
             {"MODFile", &createObject<playback::MODFile>},
+            {"AudioCD", &createObject<playback::AudioCD>},
+            {"MIDIFile", &createObject<playback::MIDIFile>},
+            {"MCIDevices", &createObject<playback::MCIDevices>},
+            {"MCIDevice", &createObject<playback::MCIDevice>},
             {"SoundBuffer", &createObject<playback::SoundBuffer>},
             {"VoiceUsers", &createObject<voices::VoiceUsers>},
             {"VoiceSets", &createObject<voices::VoiceSets>},
@@ -72,7 +77,7 @@ const LibraryInfo& zorbelLibrary() {
                    &playback::soundDriverTypeInfo(), &playback::soundChannelInfo(), &playback::sampleRateInfo(),
                    &playback::soundBitRateInfo()};
         installSimpleSound();
-        l.records = {&jukebox::musicEntryInfo()};
+        l.records = {&jukebox::musicEntryInfo(), &tools::wavInfoInfo()};
         return l;
     }();
     return library;

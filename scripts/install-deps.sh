@@ -25,7 +25,7 @@ packages=(
   # display server for window tests and screenshots
   xvfb xauth
   # peers used by the benchmarks only
-  libtag1-dev libopencv-imgproc-dev libjpeg-turbo-progs
+  libtag1-dev libopencv-imgproc-dev libjpeg-turbo-progs fluidsynth
 )
 
 missing=()

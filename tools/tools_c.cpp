@@ -10,6 +10,10 @@ namespace zorbel::tools {
 
 // Slot positions of the members, in the order of the class's interface.
 namespace slot {
+constexpr int32_t kGetMCIErrorDesc = 0;
+constexpr int32_t kPlaySound = 1;
+constexpr int32_t kMCIPromptSendString = 2;
+constexpr int32_t kGetWaveInfo = 9;
 constexpr int32_t kHLSToRGB = 3;
 constexpr int32_t kRGBToHLS = 4;
 constexpr int32_t kDrawGradient = 10;
@@ -21,10 +25,20 @@ constexpr int32_t kGetID3GenreList = 25;
 
 const ClassInfo& ToolsC::typeInfo() {
     static const ClassInfo info = ClassBuilder<ToolsC>("ToolsC", &zorbelIdentity("ToolsC"))
+                                      .atSlot(slot::kGetMCIErrorDesc)
+                                      .method("GetMCIErrorDesc", &ToolsC::GetMCIErrorDesc, {"errorCode"})
+                                      .atSlot(slot::kPlaySound)
+                                      .method("PlaySound", &ToolsC::PlaySound,
+                                              {"File", Param::opt("InBackground", Variant(false)),
+                                               Param::opt("PlayLoop", Variant(false))})
+                                      .atSlot(slot::kMCIPromptSendString)
+                                      .method("MCIPromptSendString", &ToolsC::MCIPromptSendString, {"MCIString"})
                                       .atSlot(slot::kHLSToRGB)
                                       .method("HLSToRGB", &ToolsC::HLSToRGB, {"h", "s", "l", "R", "g", "b"})
                                       .atSlot(slot::kRGBToHLS)
                                       .method("RGBToHLS", &ToolsC::RGBToHLS, {"R", "g", "b", "h", "s", "l"})
+                                      .atSlot(slot::kGetWaveInfo)
+                                      .method("GetWaveInfo", &ToolsC::GetWaveInfo, {"Filename", "InfoStruct"})
                                       .atSlot(slot::kDrawGradient)
                                       .method("DrawGradient", &ToolsC::DrawGradient,
                                               {"lDestHDC", "lDestWidth", "lDestHeight", "lStartColor",

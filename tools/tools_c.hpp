@@ -4,6 +4,7 @@
 
 #include "frame/collection_object.hpp"
 #include "frame/object.hpp"
+#include "tools/wav_info.hpp"
 
 namespace zorbel::tools {
 
@@ -12,6 +13,12 @@ public:
     static const ClassInfo& typeInfo();
 
     bool TestToolsC() { return true; }
+
+    // Sound and media control helpers (tools_sound.cpp).
+    std::string GetMCIErrorDesc(int16_t errorCode);
+    void PlaySound(std::string File, bool InBackground, bool PlayLoop);
+    std::string MCIPromptSendString(std::string MCIString);
+    bool GetWaveInfo(std::string Filename, WAVInfo& InfoStruct);
 
     // Colour maths and gradients.
     void HLSToRGB(float& h, float& s, float& l, int32_t& R, int32_t& g, int32_t& b);

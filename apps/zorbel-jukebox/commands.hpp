@@ -20,5 +20,7 @@ int lookupCommand(const Arguments& args);    // lookup <file>
 int demoCommand(const Arguments& args);      // demo <folder>
 int mixerCommand(const Arguments& args);     // mixer
 int volumeCommand(const Arguments& args);    // volume [value]
+int cdCommand(const Arguments& args);        // cd [drive] [track]
+int mciCommand(const Arguments& args);       // mci [command string]
 
 }  // namespace zorbel::host

@@ -35,8 +35,7 @@ TEST(ClassTable, HoldsEveryClassWithDistinctIdentifiers) {
 
 TEST(ClassTable, EveryRowPairsWithItsFactory) {
     testing::expectRowsAndFactoriesPair(
-        lib(), {"MIDIFile", "MCIDevices", "MCIDevice", "AudioCD", "FormBackground", "ImageTile", "MediaFile",
-                "ImageData24", "FileIcon"});
+        lib(), {"FormBackground", "ImageTile", "MediaFile", "ImageData24", "FileIcon"});
 }
 
 TEST(ClassTable, TheRowOfAClassIsFoundWithoutLetterCaseOrRefused) {
