@@ -2,7 +2,8 @@
 // offline through the audio engine (the engine's own echo processing on each buffer's stream),
 // against a plain OpenAL Soft program that renders the same 64 sounds through a loopback device,
 // each source sending to an effect slot with the extension's echo. Both on one core, to no
-// output, the best of five runs each; reports the seconds, the speed as a multiple of real time and the ratio.
+// output, the best of five runs each; reports the CPU seconds, the speed as a multiple of real
+// time and the ratio. Build it as Release (-O3): the sample loops are written to vectorise.
 //   sound_buffer_bench [buffers] [seconds]     (default: 64 10)
 
 #include <AL/al.h>
@@ -12,7 +13,7 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +25,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRate = 44100;
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// The CPU time of the whole process (the engine's own thread included), so that other programs
+// on a shared machine do not count.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 std::shared_ptr<zorbel::audio::SoundData> toneOf(int index, double length) {
     auto sound = std::make_shared<zorbel::audio::SoundData>();
@@ -53,9 +59,9 @@ double throughEngine(int count, double length) {
         buffers.push_back(std::move(buffer));
     }
     for (auto& buffer : buffers) buffer->play(false);
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     Engine::instance().renderAhead(length);
-    const double elapsed = seconds(Clock::now() - start);
+    const double elapsed = cpuSeconds() - start;
     for (auto& buffer : buffers) buffer->stop();
     return elapsed;
 }
@@ -99,9 +105,9 @@ double plainOpenAl(int count, double length) {
     alSourcePlayv(count, sources.data());
     std::vector<float> block(2 * 441);
     const auto ticks = static_cast<long>(length * 100);
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     for (long t = 0; t < ticks; ++t) render(device, block.data(), 441);
-    const double elapsed = seconds(Clock::now() - start);
+    const double elapsed = cpuSeconds() - start;
     if (!effectsWork) std::fprintf(stderr, "the plain program could not set up every echo\n");
     setThreadContext(nullptr);
     alcDestroyContext(context);
@@ -127,7 +133,7 @@ int main(int argc, char** argv) {
         engine = std::min(engine, throughEngine(count, length));
     }
     std::printf("%d buffers x %.0f s with an echo\n", count, length);
-    std::printf("%-22s %10s %14s\n", "", "seconds", "x real time");
+    std::printf("%-22s %10s %14s\n", "", "CPU s", "x real time");
     std::printf("%-22s %10.3f %14.1f\n", "engine (SoundBuffer)", engine, length / engine);
     std::printf("%-22s %10.3f %14.1f\n", "plain OpenAL Soft EFX", plain, length / plain);
     std::printf("ratio engine / plain: %.2f\n", engine / plain);

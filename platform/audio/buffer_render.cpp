@@ -83,14 +83,17 @@ size_t BufferRenderState::copyExact(int16_t* out, size_t frames) {
 // Reads the sound at the step (linear interpolation between frames), then runs the effects;
 // after the end of a sound played once, silence goes through the effects until their tail dies.
 size_t BufferRenderState::renderFloat(size_t frames) {
-    scratch_.assign(2 * frames, 0.0f);
+    scratch_.resize(2 * frames);  // every frame is written below, the tail's with silence
     const std::vector<int16_t>& samples = sound->samples;
     const size_t total = sound->frames();
     const int channels = sound->channels;
     size_t produced = 0;
     size_t tailStart = frames;
     for (; produced < frames; ++produced) {
-        if (inTail_) continue;
+        if (inTail_) {
+            scratch_[2 * produced] = scratch_[2 * produced + 1] = 0.0f;
+            continue;
+        }
         if (step == 1 && position == std::floor(position) && position < static_cast<double>(total)) {
             produced += readWhole(produced, frames) - 1;  // at the sound's own rate: no interpolation
             continue;
@@ -102,6 +105,7 @@ size_t BufferRenderState::renderFloat(size_t frames) {
                 inTail_ = true;
                 tailStart = produced;
                 if (effects.empty()) break;
+                scratch_[2 * produced] = scratch_[2 * produced + 1] = 0.0f;
                 continue;
             }
         }

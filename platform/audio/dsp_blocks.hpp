@@ -2,6 +2,7 @@
 // Small building blocks of the buffer effects: a delay line read at fractional delays, a
 // low-frequency oscillator, a biquad filter section and a one-pole low-pass.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -25,6 +26,21 @@ public:
     // The sample pushed `delay` samples ago, for a whole delay from 1 to the capacity.
     float at(size_t delay) const {
         return samples_[write_ >= delay ? write_ - delay : write_ + samples_.size() - delay];
+    }
+    // The `count` samples pushed from `delay` samples ago on, oldest first; for a whole delay of
+    // at least `count`, so that none of them is still to be pushed.
+    void readBlock(size_t delay, size_t count, float* out) const {
+        const size_t from = write_ >= delay ? write_ - delay : write_ + samples_.size() - delay;
+        const size_t first = std::min(count, samples_.size() - from);
+        std::copy_n(samples_.data() + from, first, out);
+        std::copy_n(samples_.data(), count - first, out + first);
+    }
+    // Pushes `count` samples, oldest first.
+    void pushBlock(const float* in, size_t count) {
+        const size_t first = std::min(count, samples_.size() - write_);
+        std::copy_n(in, first, samples_.data() + write_);
+        std::copy_n(in + first, count - first, samples_.data());
+        write_ = (write_ + count) % samples_.size();
     }
 
 private:

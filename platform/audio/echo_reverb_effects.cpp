@@ -22,27 +22,38 @@ public:
           lines_{dsp::DelayLine(framesOf(p.leftDelay, rate) + 1), dsp::DelayLine(framesOf(p.rightDelay, rate) + 1)} {}
 
     void process(float* frames, size_t count) override {
-        if (crossed_) {
-            run<true>(frames, count);
-        } else {
-            run<false>(frames, count);
+        // Delays longer than the block read only sound pushed before it: a block at a time.
+        const size_t block = std::min<size_t>(std::min(delays_[0], delays_[1]), kBlock);
+        for (size_t done = 0; done < count;) {
+            const size_t n = std::min(block, count - done);
+            if (crossed_) {
+                run<true>(frames + 2 * done, n);
+            } else {
+                run<false>(frames + 2 * done, n);
+            }
+            done += n;
         }
     }
     size_t silentGapFrames() const override { return std::max(delays_[0], delays_[1]) + 1; }
 
 private:
+    static constexpr size_t kBlock = 256;
+
     template <bool kCrossed>
     void run(float* frames, size_t count) {
+        float left[kBlock], right[kBlock], intoLeft[kBlock], intoRight[kBlock];
+        lines_[0].readBlock(delays_[0], count, left);
+        lines_[1].readBlock(delays_[1], count, right);
         const float dry = 1 - wet_;
         for (size_t i = 0; i < count; ++i) {
             float* frame = frames + 2 * i;
-            const float left = lines_[0].at(delays_[0]);
-            const float right = lines_[1].at(delays_[1]);
-            lines_[0].push(frame[0] + feedback_ * (kCrossed ? right : left));
-            lines_[1].push(frame[1] + feedback_ * (kCrossed ? left : right));
-            frame[0] = frame[0] * dry + left * wet_;
-            frame[1] = frame[1] * dry + right * wet_;
+            intoLeft[i] = frame[0] + feedback_ * (kCrossed ? right[i] : left[i]);
+            intoRight[i] = frame[1] + feedback_ * (kCrossed ? left[i] : right[i]);
+            frame[0] = frame[0] * dry + left[i] * wet_;
+            frame[1] = frame[1] * dry + right[i] * wet_;
         }
+        lines_[0].pushBlock(intoLeft, count);
+        lines_[1].pushBlock(intoRight, count);
     }
 
     float wet_, feedback_;
