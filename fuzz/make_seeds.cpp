@@ -222,6 +222,22 @@ void waveHeaderSeeds(Corpus& c) {
     c.add("mono22k.wav", zorbel::mci::testing::wavBytes(zorbel::mci::testing::noise(300, 1), 1, 22050));
 }
 
+// Sound buffers: the first byte chooses. Even: a sound file (16-bit WAV, mono and stereo);
+// odd: an effect parameter text.
+void soundBufferSeeds(Corpus& c) {
+    auto tagged = [](char first, std::string_view rest) {
+        Bytes b{static_cast<uint8_t>(first)};
+        b.insert(b.end(), rest.begin(), rest.end());
+        return b;
+    };
+    using zorbel::mci::testing::noise;
+    using zorbel::mci::testing::wavBytes;
+    c.add("mono_8k.bin", tagged(0, wavBytes(noise(200, 1), 1, 8000)));
+    c.add("stereo_44k.bin", tagged(0, wavBytes(noise(300, 2), 2)));
+    c.add("echo.bin", tagged(1, "50;50;500;500;0"));
+    c.add("chorus.bin", tagged(1, "\"40\";;-99;10;0;20;4"));
+}
+
 }  // namespace
 
 // Icon files of every bit count, one with a PNG image.
@@ -278,7 +294,7 @@ int main(int argc, char** argv) {
                      Target{"fuzz_mci_command", mciCommandSeeds}, Target{"fuzz_wave_header", waveHeaderSeeds},
                      Target{"fuzz_icon_file", iconFileSeeds}, Target{"fuzz_pe_resources", peSeeds},
                      Target{"fuzz_pcx_decoder", pcxSeeds}, Target{"fuzz_bmp_header", bmpHeaderSeeds},
-                     Target{"fuzz_screen_settings", screenSettingsSeeds}}) {
+                     Target{"fuzz_screen_settings", screenSettingsSeeds}, Target{"fuzz_sound_buffer", soundBufferSeeds}}) {
         Corpus corpus(root, t.name);
         t.make(corpus);
         std::printf("seeds: %d for %s\n", corpus.count(), t.name);

@@ -23,10 +23,23 @@
 #include "playback/media_file.hpp"
 #include "playback/midi_file.hpp"
 #include "playback/mod_file.hpp"
+#include "playback/simple_sound.hpp"
+#include "playback/sound_buffer.hpp"
 #include "tools/tools_c.hpp"
 #include "voices/voice_users.hpp"
 
 namespace zorbel {
+
+namespace {
+
+// SoundBuffer's wave-playing driver plays through ToolsC.PlaySound(File, InBackground, PlayLoop).
+void installSimpleSound() {
+    playback::setSimpleSoundRoutine([](const std::string& file, bool background, bool loop) {
+        makeRef<tools::ToolsC>()->PlaySound(file, background, loop);
+    });
+}
+
+}  // namespace
 
 const LibraryInfo& zorbelLibrary() {
     static const LibraryInfo library = [] {
@@ -47,6 +60,7 @@ const LibraryInfo& zorbelLibrary() {
             {"MIDIFile", &createObject<playback::MIDIFile>},
             {"MCIDevices", &createObject<playback::MCIDevices>},
             {"MCIDevice", &createObject<playback::MCIDevice>},
+            {"SoundBuffer", &createObject<playback::SoundBuffer>},
             {"VoiceUsers", &createObject<voices::VoiceUsers>},
             {"VoiceSets", &createObject<voices::VoiceSets>},
             {"Voices", &createObject<voices::Voices>},
@@ -71,7 +85,9 @@ const LibraryInfo& zorbelLibrary() {
                    &mixer::mixerLineFlagsInfo(), &mixer::mixerComponentTypesInfo(), &mixer::targetMediaTypesInfo(),
                    &mixer::mixerControlClassesInfo(), &mixer::mixerControlFlagsInfo(), &mixer::mixerControlTypesInfo(),
                    &tools::windowAnimationEffectsInfo(), &tools::windowAnimationFlagsInfo(),
-                   &tools::displayModeChangeFlagsInfo()};
+                   &tools::displayModeChangeFlagsInfo(), &playback::soundDriverTypeInfo(),
+                   &playback::soundChannelInfo(), &playback::sampleRateInfo(), &playback::soundBitRateInfo()};
+        installSimpleSound();
         l.records = {&jukebox::musicEntryInfo(), &tools::wavInfoInfo()};
         return l;
     }();

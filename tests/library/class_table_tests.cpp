@@ -35,7 +35,7 @@ TEST(ClassTable, HoldsEveryClassWithDistinctIdentifiers) {
 
 TEST(ClassTable, EveryRowPairsWithItsFactory) {
     testing::expectRowsAndFactoriesPair(
-        lib(), {"SoundBuffer"});
+        lib(), {});
 }
 
 TEST(ClassTable, TheRowOfAClassIsFoundWithoutLetterCaseOrRefused) {
