@@ -8,6 +8,16 @@ ALenum alFormatFor(int channels) {
     return channels == 1 ? AL_FORMAT_MONO16 : channels == 2 ? AL_FORMAT_STEREO16 : 0;
 }
 
+void fillAlBuffer(ALuint buffer, const int16_t* samples, size_t frames, PcmFormat format,
+                  std::vector<int16_t>& widened) {
+    if (format.channels == 1) {
+        widened.resize(frames * 2);
+        for (size_t i = 0; i < frames; ++i) widened[2 * i] = widened[2 * i + 1] = samples[i];
+        samples = widened.data();
+    }
+    alBufferData(buffer, AL_FORMAT_STEREO16, samples, static_cast<ALsizei>(frames * 4), format.sampleRate);
+}
+
 std::shared_ptr<PcmBuffer> PcmBuffer::create(std::shared_ptr<EngineCore> core, PcmFormat format,
                                              const int16_t* samples, size_t frames) {
     const ALenum alFormat = alFormatFor(format.channels);

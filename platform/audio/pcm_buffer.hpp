@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/engine.hpp"
 #include "platform/audio/engine_core.hpp"
@@ -37,5 +38,13 @@ private:
 
 // The OpenAL format of 16-bit samples with this many channels; 0 when there is none.
 ALenum alFormatFor(int channels);
+
+// Fills an OpenAL buffer with 16-bit frames of one or two channels for a stream. One channel is
+// handed over as two equal channels: OpenAL places a one-channel source in space and lowers it
+// by its pan law, while the same sample on both sides reaches the output unchanged. (Static
+// voices keep one channel: they are panned by position.) `widened` is scratch space kept by the
+// caller so that steady streaming does not allocate.
+void fillAlBuffer(ALuint buffer, const int16_t* samples, size_t frames, PcmFormat format,
+                  std::vector<int16_t>& widened);
 
 }  // namespace zorbel::audio

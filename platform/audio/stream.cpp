@@ -5,7 +5,7 @@
 namespace zorbel::audio {
 
 Stream::Stream(std::shared_ptr<EngineCore> core, PcmFormat format, RenderCallback render)
-    : Voice(std::move(core)), format_(format), alFormat_(alFormatFor(format.channels)), render_(std::move(render)),
+    : Voice(std::move(core)), format_(format), render_(std::move(render)),
       framesPerBuffer_(static_cast<size_t>(format.sampleRate / 50)),  // 20 ms a buffer
       scratch_(framesPerBuffer_ * static_cast<size_t>(format.channels)) {}
 
@@ -69,8 +69,7 @@ void Stream::refill() {
         if (filled == 0) break;
         const ALuint buffer = free_.back();
         free_.pop_back();
-        alBufferData(buffer, alFormat_, scratch_.data(), static_cast<ALsizei>(filled * 2 * format_.channels),
-                     format_.sampleRate);
+        fillAlBuffer(buffer, scratch_.data(), filled, format_, widened_);
         alSourceQueueBuffers(source_, 1, &buffer);
     }
 }

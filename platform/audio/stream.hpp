@@ -33,10 +33,10 @@ private:
     static constexpr size_t kBuffers = 4;
 
     PcmFormat format_;
-    ALenum alFormat_;
     RenderCallback render_;
     size_t framesPerBuffer_;
     std::vector<int16_t> scratch_;
+    std::vector<int16_t> widened_;  // one-channel blocks handed to OpenAL as two channels
     ALuint buffers_[kBuffers] = {};
     std::vector<ALuint> free_;
     bool ended_ = false;

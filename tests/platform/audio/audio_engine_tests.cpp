@@ -75,6 +75,47 @@ TEST(AudioEngineTest, StreamIsHeardForItsLengthAndReportsFinishedOnce) {
     EXPECT_NEAR(wav->soundingSeconds(), 0.5, 0.05);
 }
 
+// Streams of one and of two channels at the output's own rate: at full master gain every sample
+// reaches the output unchanged, a one-channel sample on both sides at its own level.
+TEST(AudioEngineTest, StreamSamplesReachTheOutputBitForBitAtFullGain) {
+    for (const int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        WavOutput output;
+        Engine& engine = Engine::instance();
+        std::vector<int16_t> source(44100 / 4 * static_cast<size_t>(channels));
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = static_cast<int16_t>(((i * 7919) % 60001) - 30000 + (i % 2 ? 1 : 0));
+        auto position = std::make_shared<size_t>(0);
+        auto stream = engine.createStream({44100, channels}, [&, position](int16_t* out, size_t frames) {
+            const size_t wanted = std::min(frames * static_cast<size_t>(channels), source.size() - *position);
+            std::copy_n(source.begin() + static_cast<long>(*position), wanted, out);
+            *position += wanted;
+            return wanted / static_cast<size_t>(channels);
+        });
+        ASSERT_TRUE(stream);
+        bool finished = false;
+        stream->onFinished([&] { finished = true; });
+        stream->play();
+        ASSERT_TRUE(waitFor([&] { return finished; }));
+        engine.shutdown();
+
+        auto wav = testing::readWav(output.path());
+        ASSERT_TRUE(wav);
+        ASSERT_EQ(wav->channels, 2);
+        size_t start = 0;
+        while (start < wav->samples.size() && wav->samples[start] == 0) ++start;
+        start &= ~size_t{1};
+        const size_t frames = source.size() / static_cast<size_t>(channels);
+        ASSERT_GE(wav->frames() - start / 2, frames);
+        for (size_t f = 0; f < frames; ++f) {
+            for (size_t side = 0; side < 2; ++side) {
+                const int16_t expected = source[f * static_cast<size_t>(channels) + (channels == 2 ? side : 0)];
+                ASSERT_EQ(wav->samples[start + 2 * f + side], expected) << "frame " << f << " side " << side;
+            }
+        }
+    }
+}
+
 TEST(AudioEngineTest, StoppedStreamGoesSilentWithoutFinishedReport) {
     WavOutput output;
     auto stream = Engine::instance().createStream({kRate, 2}, sine(10, 16000));
