@@ -120,14 +120,15 @@ std::string outputNameFor(std::string_view source) {
     return std::string(hasExtension ? source.substr(0, dot) : source) + ".mp3";
 }
 
-std::string encodeFile(const Options& options) {
+std::string encodeToMp3(const Options& options) {
     SF_INFO info;
-    std::string mp3;
-    {
-        Source source = openSource(options.source, info);
-        LameEncoder lame = makeEncoder(info, options);
-        mp3 = encodeStream(source.file.get(), info, lame.get());
-    }
+    Source source = openSource(options.source, info);
+    LameEncoder lame = makeEncoder(info, options);
+    return encodeStream(source.file.get(), info, lame.get());
+}
+
+std::string encodeFile(const Options& options) {
+    std::string mp3 = encodeToMp3(options);  // read in full first: the output may replace the source
     std::string output = outputNameFor(options.source);
     try {
         os::replaceFile(output, mp3);

@@ -20,7 +20,9 @@ struct EncodeError : std::runtime_error {
 // file name, and that dot) followed by ".mp3"; a name without an extension keeps all of it.
 std::string outputNameFor(std::string_view source);
 
-// Encodes options.source and returns the output's name; raises EncodeError.
+// The MP3 bytes of options.source; raises EncodeError.
+std::string encodeToMp3(const Options& options);
+// Encodes options.source into its output file and returns the output's name; raises EncodeError.
 std::string encodeFile(const Options& options);
 
 }  // namespace zorbel::mp3enc
