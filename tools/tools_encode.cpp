@@ -44,8 +44,10 @@ public:
             return std::nullopt;  // the temporary folder takes no new file
         }
         TemporaryProgram program(reserved);
-        if (system::writeWholeFile(program.path_, bytes, kProgramMode) != system::WriteResult::Written)
-            return std::nullopt;
+        system::WriteResult result =
+            system::writeWholeFile(program.path_, bytes, kProgramMode, system::Creation::CreateNew);
+        if (result == system::WriteResult::NotOpened) program.path_.clear();  // not ours to remove
+        if (result != system::WriteResult::Written) return std::nullopt;
         return program;
     }
     TemporaryProgram(TemporaryProgram&& other) noexcept
@@ -101,6 +103,8 @@ std::string mp3NameFor(const std::string& source) {
 }  // namespace
 
 bool ToolsC::EncodeMP3(std::string& Filename, int32_t BitRate, bool ConvertToMono) {
+    // No file has a name with a NUL in it, and the argument vector would cut the name there.
+    if (Filename.find('\0') != std::string::npos) return false;
     std::span<const uint8_t> encoder = resources::customResourceBytes(kEncoderResource);
     std::optional<TemporaryProgram> program = TemporaryProgram::write(encoder);
     if (!program) return false;

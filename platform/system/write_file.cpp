@@ -24,8 +24,9 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-WriteResult writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {
-    os::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+WriteResult writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, mode_t mode, Creation creation) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (creation == Creation::CreateNew ? O_EXCL : O_TRUNC);
+    os::UniqueFd fd(::open(path.c_str(), flags, mode));
     if (!fd) return WriteResult::NotOpened;
     if (::fchmod(fd.get(), mode) != 0) return WriteResult::WriteFailed;
     bool complete = writeAll(fd.get(), bytes);

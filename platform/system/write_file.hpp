@@ -16,8 +16,15 @@ enum class WriteResult {
     WriteFailed, // opened, but a write or the close failed (disk full, ...); the file is partial
 };
 
-// Creates or truncates the file, gives it exactly the given permissions (also when it existed,
-// such as a temporary file made empty beforehand) and writes all bytes.
-WriteResult writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, mode_t mode);
+enum class Creation {
+    CreateOrTruncate,  // a file that exists is truncated (such as a temporary file made beforehand)
+    CreateNew,         // a name that exists already fails with NotOpened
+};
+
+// Writes all bytes to the file and gives it exactly the given permissions. A symbolic link at
+// the path is never followed (NotOpened), so a link planted in a shared folder cannot redirect
+// the write.
+WriteResult writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, mode_t mode,
+                           Creation creation = Creation::CreateOrTruncate);
 
 }  // namespace zorbel::system

@@ -127,6 +127,8 @@ TEST_F(EncodeMp3, NamesReachTheEncoderUnchanged) {
         {"no extension", "no extension.mp3"},  // the whole name, not one character less
         {"dotted.folder/name", "dotted.folder/name.mp3"},
         {"two.dots.wav", "two.dots.mp3"},
+        {"ends with a dot.", "ends with a dot..mp3"},  // an empty extension: the whole name
+        {".hidden.wav", ".hidden.mp3"},
     };
     for (const Case& c : cases) {
         std::string name = writeWav(c.source);
@@ -173,6 +175,8 @@ TEST_F(EncodeMp3, WhatTheEncoderCannotReadGivesFalseAndLeavesTheName) {
         (folder_ / "missing.wav").string(),
         folder_.path().string(),                  // a folder
         writeWav("22k.wav", 22050, 2, 0.5),       // no MPEG-1 rate
+        writeWav("cut") + std::string("\0.wav", 5),  // no file has a NUL in its name
+        "",
     };
     for (const std::string& source : sources) {
         std::string name = source;
