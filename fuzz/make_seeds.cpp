@@ -238,6 +238,34 @@ void soundBufferSeeds(Corpus& c) {
     c.add("chorus.bin", tagged(1, "\"40\";;-99;10;0;20;4"));
 }
 
+// A PCM WAV file of a short rising ramp; the first byte of each seed picks the encoder's
+// switches (bit rate index, 0x80 for mono).
+Bytes wavFile(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t frames) {
+    using zorbel::testing::put16;
+    using zorbel::testing::put32;
+    uint32_t dataSize = frames * channels * (bits / 8u);
+    Bytes b = {'R', 'I', 'F', 'F'};
+    put32(b, 36 + dataSize);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(b, 16), put16(b, 1), put16(b, channels), put32(b, rate);
+    put32(b, rate * channels * (bits / 8u)), put16(b, static_cast<uint16_t>(channels * (bits / 8u))), put16(b, bits);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put32(b, dataSize);
+    Bytes samples = ramp(dataSize);
+    b.insert(b.end(), samples.begin(), samples.end());
+    return b;
+}
+
+void mp3encSeeds(Corpus& c) {
+    auto withSwitches = [](uint8_t switches, Bytes wav) {
+        wav.insert(wav.begin(), switches);
+        return wav;
+    };
+    c.add("stereo44k16.wav", withSwitches(8, wavFile(44100, 2, 16, 2000)));
+    c.add("mono32k8-mono.wav", withSwitches(0x80 | 4, wavFile(32000, 1, 8, 1500)));
+    c.add("stereo48k24.wav", withSwitches(13, wavFile(48000, 2, 24, 1200)));
+}
+
 }  // namespace
 
 // Icon files of every bit count, one with a PNG image.
@@ -294,7 +322,8 @@ int main(int argc, char** argv) {
                      Target{"fuzz_mci_command", mciCommandSeeds}, Target{"fuzz_wave_header", waveHeaderSeeds},
                      Target{"fuzz_icon_file", iconFileSeeds}, Target{"fuzz_pe_resources", peSeeds},
                      Target{"fuzz_pcx_decoder", pcxSeeds}, Target{"fuzz_bmp_header", bmpHeaderSeeds},
-                     Target{"fuzz_screen_settings", screenSettingsSeeds}, Target{"fuzz_sound_buffer", soundBufferSeeds}}) {
+                     Target{"fuzz_screen_settings", screenSettingsSeeds}, Target{"fuzz_sound_buffer", soundBufferSeeds},
+                     Target{"fuzz_mp3enc", mp3encSeeds}}) {
         Corpus corpus(root, t.name);
         t.make(corpus);
         std::printf("seeds: %d for %s\n", corpus.count(), t.name);

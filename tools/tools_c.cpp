@@ -19,6 +19,7 @@ constexpr int32_t kRGBToHLS = 4;
 constexpr int32_t kCaptureWindowContents = 5;
 constexpr int32_t kGetBitmapInfoMain = 6;
 constexpr int32_t kShowPictureCentered = 7;
+constexpr int32_t kEncodeMP3 = 8;
 constexpr int32_t kDrawGradient = 10;
 constexpr int32_t kGetColorFromSysColorID = 11;
 constexpr int32_t kTestToolsC = 12;
@@ -63,6 +64,10 @@ const ClassInfo& ToolsC::typeInfo() {
                                       .method("ShowPictureCentered", &ToolsC::ShowPictureCentered,
                                               {"PictureFile", P::opt("SoundFile", ""), P::opt("Seconds", 0),
                                                P::opt("AllowCanceling", true), P::opt("ShowModal", false)})
+                                      .atSlot(slot::kEncodeMP3)
+                                      .method("EncodeMP3", &ToolsC::EncodeMP3,
+                                              {"Filename", Param::opt("BitRate", 128),
+                                               Param::opt("ConvertToMono", false)})
                                       .atSlot(slot::kDrawGradient)
                                       .method("DrawGradient", &ToolsC::DrawGradient,
                                               {"lDestHDC", "lDestWidth", "lDestHeight", "lStartColor",

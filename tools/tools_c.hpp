@@ -53,6 +53,8 @@ public:
     bool GetDirectXVersion(int32_t& Major, int32_t& Minor);
     Variant InstallDirectX(int32_t hwnd, std::string DirectXSourcePath, bool InstallCoreFilesOnly, bool TestRun);
     void WindowAnimate(int32_t hwnd, bool Appear, int32_t Effect, int32_t Flags, int32_t Duration);
+    // MP3 encoding through the embedded command-line encoder (tools_encode.cpp).
+    bool EncodeMP3(std::string& Filename, int32_t BitRate, bool ConvertToMono);
 
     std::string GetID3GenreName(int16_t index);
     Ref<Collection> GetID3GenreList();
