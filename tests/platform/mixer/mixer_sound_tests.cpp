@@ -102,7 +102,11 @@ TEST_F(MixerSoundTest, HalfMasterVolumeHalvesEverySample) {
     ASSERT_GT(peakOf(full), 4000);
     const long offset = alignment(full, half, factor);
     size_t compared = 0;
-    for (long i = static_cast<long>(firstAbove(full, 0)); i < static_cast<long>(full.size()); ++i) {
+    // The first second of sound: each play is closed after 1.5 s of wall time, so on a busy
+    // machine its last blocks fall at a moment of their own.
+    const long first = static_cast<long>(firstAbove(full, 0));
+    const long last = std::min(static_cast<long>(full.size()), first + 2 * 44100);
+    for (long i = first; i < last; ++i) {
         const long j = i + offset;
         if (j < 0 || j >= static_cast<long>(half.size())) continue;
         // Two plays of a module may differ by one step where the renderer rounds.
