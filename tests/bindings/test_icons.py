@@ -220,6 +220,19 @@ class IconFiles(Files):
         self.assertTrue(edited.LoadIcon(self.path("copy.ico")))
         self.assertEqual([edited.ImageWidth(i) for i in range(1, 6)], [16, 32, 24, 32, 48])
 
+    def test_added_images_take_room_for_the_colours_asked(self):
+        # (width, height, colour count asked, bytes of the image, colour count it reports)
+        cases = [(32, 32, 16, 40 + 64 + 512 + 128, 16), (16, 16, 2, 40 + 8 + 64 + 64, 2),
+                 (32, 32, 0, 40 + 3072 + 128, 16777216), (32, 32, 16777216, 40 + 3072 + 128, 16777216),
+                 (8, 8, 3, 40 + 12 + 192 + 32, 16777216), (8, 8, -1, 40 + 192 + 32, 16777216)]
+        for width, height, asked, size, reported in cases:
+            with self.subTest(asked=asked):
+                icon = zorbel.CreateObject("ZorbelKit.FileIcon")
+                self.assertEqual(icon.AddImage(width, height, asked), 0)
+                self.assertEqual((icon.ImageSize(1), icon.ImageColourCount(1)), (size, reported))
+                self.assertTrue(icon.SaveIcon(self.path("added.ico")))
+                self.assertEqual(len(self.read(self.path("added.ico"))), 22 + size)
+
     def test_load_errors_carry_number_description_and_source(self):
         truncated = ico_file([icon_image(16, 16, 4, 1)])[:-10]
         icon = zorbel.CreateObject("ZorbelKit.FileIcon")
