@@ -316,6 +316,13 @@ class PictureFiles(Files):
         self.assertEqual((picture.Width, picture.Height), (width, height))
         self.assertEqual(self.picture_pixels(picture), pixels)
 
+        # The decoding buffer has one spare byte behind the last scan line; more data overruns it.
+        spare = zorbel.ToolsC.LoadPicturePCX(self.path("spare.pcx", data + b"\xc1\x00"))
+        self.assertEqual(self.picture_pixels(spare), pixels)
+        with self.assertRaises(zorbel.Error) as caught:
+            zorbel.ToolsC.LoadPicturePCX(self.path("longer.pcx", data + b"\xc2\x00"))
+        self.assertEqual(caught.exception.number, 9)
+
     def test_256_colour_pcx_decodes_through_its_palette(self):
         width, height = 4, 2
         indices = [[0, 1, 2, 2], [3, 3, 3, 1]]
