@@ -342,6 +342,10 @@ class PictureFiles(Files):
         self.assertEqual(result[-3:], (640, -480, 24))
         unchanged = zorbel.ToolsC.GetBitmapInfoMain(self.path("x.png", b"\x89PNG\r\n\x1a\n" + bytes(60)), 1, 2, 3)
         self.assertEqual(unchanged[-3:], (1, 2, 3))
+        for path, number in ((self.path("none.bmp"), 53), (_ROOT, 75)):  # file not found, path/file access
+            with self.subTest(path=path), self.assertRaises(zorbel.Error) as caught:
+                zorbel.ToolsC.GetBitmapInfoMain(path, 0, 0, 0)
+            self.assertEqual(caught.exception.number, number)
 
 
 if __name__ == "__main__":

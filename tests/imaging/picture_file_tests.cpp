@@ -265,6 +265,7 @@ TEST(BmpHelpers, GetBitmapInfoMainReadsTheHeaderNumbers) {
     tools->GetBitmapInfoMain((folder / "x.png").string(), w, h, d);
     EXPECT_EQ(std::tie(w, h, d), std::make_tuple(-1, -2, -3));
     EXPECT_EQ(errorOf([&] { tools->GetBitmapInfoMain((folder / "none.bmp").string(), w, h, d); }), err::kFileNotFound);
+    EXPECT_EQ(errorOf([&] { tools->GetBitmapInfoMain(folder.path().string(), w, h, d); }), err::kPathFileAccessError);
 }
 
 TEST(BmpHelpers, SaveBitmapHandleWritesABmpOfTheBitmap) {
