@@ -37,18 +37,26 @@ AddedFormat formatFor(int32_t colourCount) {
     }
 }
 
+// The colour-table entries an added image gets room for: as many as the colour count asked,
+// up to 256; none beyond that. A count other than 2, 16 or 256 makes a 24-bit image, which
+// does not use its table, so the room is only spare bytes behind the mask; a negative count
+// gets none, so that the image always holds its pixels and mask.
+uint32_t colourTableEntries(int32_t colourCount) {
+    return colourCount >= 0 && colourCount <= 256 ? static_cast<uint32_t>(colourCount) : 0;
+}
+
 void put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-IconImage blankImage(int32_t width, int32_t height, uint16_t bitCount, uint32_t tableEntries, uint32_t bytes) {
+IconImage blankImage(int32_t width, int32_t height, uint16_t bitCount, uint32_t bytes) {
     IconImage image(bytes, 0);
     put32(image.data(), kBitmapInfoBytes);
     put32(image.data() + 4, static_cast<uint32_t>(width));
     put32(image.data() + 8, static_cast<uint32_t>(2 * height));
     image[12] = 1;
     image[14] = static_cast<uint8_t>(bitCount);
-    if (tableEntries == 2) std::memset(image.data() + kBitmapInfoBytes + 4, 255, 3);  // entry 1 white
+    if (bitCount == 1) std::memset(image.data() + kBitmapInfoBytes + 4, 255, 3);  // entry 1 white
     return image;
 }
 
@@ -169,7 +177,7 @@ int32_t FileIcon::AddImage(int32_t nWidth, int32_t nHeight, int32_t nColourCount
             throw fileIconError(icon_error::kAlreadyExists, "Icon already exists.");
     }
     const AddedFormat format = formatFor(nColourCount);
-    const uint32_t tableEntries = format.bitCount <= 8 ? 1u << format.bitCount : 0;
+    const uint32_t tableEntries = colourTableEntries(nColourCount);
     const uint64_t bytes = kBitmapInfoBytes + 4 * uint64_t{tableEntries} +
                            rowBytes(uint64_t(nWidth) * format.bitCount) * uint64_t(nHeight) +
                            rowBytes(uint64_t(nWidth)) * uint64_t(nHeight);
@@ -187,7 +195,7 @@ int32_t FileIcon::AddImage(int32_t nWidth, int32_t nHeight, int32_t nColourCount
     }
     data_.header.count = static_cast<int16_t>(data_.header.count + 1);
     data_.entries.push_back(added);
-    data_.images.push_back(blankImage(nWidth, nHeight, format.bitCount, tableEntries, added.bytesInRes));
+    data_.images.push_back(blankImage(nWidth, nHeight, format.bitCount, added.bytesInRes));
     return 0;
 }
 

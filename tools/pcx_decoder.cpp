@@ -18,6 +18,8 @@ namespace {
 
 constexpr uint8_t kRunMarker = 0xC0;
 constexpr uint8_t kPaletteMarker = 12;
+// Decoded 24-bit data may run this many bytes past the last scan line.
+constexpr size_t kSpareBytes = 1;
 // Files are decoded as they are read, a block at a time, so that a large picture needs no
 // second copy of its coded bytes in memory.
 constexpr size_t kReadBlockBytes = size_t{1} << 20;
@@ -214,8 +216,8 @@ void interleave(const uint8_t* red, const uint8_t* green, const uint8_t* blue, i
 
 // The coded data holds each scan line as its red, green and blue planes of `bytes per line`
 // bytes (even, so one more than an odd width); the buffer is sized from those lines, a few
-// at a time. Data that ends early leaves the rest black; data beyond the last line is an
-// overrun.
+// at a time. Data that ends early leaves the rest black; data beyond the last line and its
+// spare byte is an overrun.
 PcxResult decodeTrueColor(CodedInput& in, uint64_t codedBytes, const PcxHeader& h) {
     if (h.bytesPerLine < static_cast<uint32_t>(h.width)) return {PcxStatus::Unsupported, nullptr};
     const size_t lineBytes = 3 * size_t{h.bytesPerLine};
@@ -242,7 +244,10 @@ PcxResult decodeTrueColor(CodedInput& in, uint64_t codedBytes, const PcxHeader& 
         std::memmove(chunk.data(), chunk.data() + complete * lineBytes, have);
         if (have == 0 && decoder.exhausted()) break;  // the rest stays black
     }
-    if (have != 0 || !decoder.exhausted()) return {PcxStatus::Overrun, nullptr};
+    // The decoding buffer keeps one spare byte behind the last line: a single decoded byte
+    // more is taken, anything beyond it overruns.
+    if (have <= kSpareBytes && !decoder.exhausted()) have += decoder.decode(chunk.data() + have, kSpareBytes + 1 - have);
+    if (have > kSpareBytes || !decoder.exhausted()) return {PcxStatus::Overrun, nullptr};
     return {PcxStatus::Decoded, bitmap};
 }
 

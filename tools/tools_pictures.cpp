@@ -2,6 +2,7 @@
 // BMP file) and the two members without effect.
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 
 #include "imaging/image_data24.hpp"
@@ -58,6 +59,9 @@ Ref<imaging::PictureObject> ToolsC::LoadPicturePCX(std::string Filename) {
 void ToolsC::GetBitmapInfoMain(std::string File, int32_t& Width, int32_t& Height, int32_t& Depth) {
     std::ifstream in(File, std::ios::binary);
     if (!in) throw fileError(errno == 0 ? ENOENT : errno);
+    // A folder opens as a stream here but is no file to read: the file access error.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(File, ignored)) throw fileError(EISDIR);
     uint8_t start[kBmpHeadersBytes] = {};
     in.read(reinterpret_cast<char*>(start), sizeof start);
     std::optional<BmpHeaderNumbers> numbers = readBmpHeader(start);

@@ -220,6 +220,19 @@ class IconFiles(Files):
         self.assertTrue(edited.LoadIcon(self.path("copy.ico")))
         self.assertEqual([edited.ImageWidth(i) for i in range(1, 6)], [16, 32, 24, 32, 48])
 
+    def test_added_images_take_room_for_the_colours_asked(self):
+        # (width, height, colour count asked, bytes of the image, colour count it reports)
+        cases = [(32, 32, 16, 40 + 64 + 512 + 128, 16), (16, 16, 2, 40 + 8 + 64 + 64, 2),
+                 (32, 32, 0, 40 + 3072 + 128, 16777216), (32, 32, 16777216, 40 + 3072 + 128, 16777216),
+                 (8, 8, 3, 40 + 12 + 192 + 32, 16777216), (8, 8, -1, 40 + 192 + 32, 16777216)]
+        for width, height, asked, size, reported in cases:
+            with self.subTest(asked=asked):
+                icon = zorbel.CreateObject("ZorbelKit.FileIcon")
+                self.assertEqual(icon.AddImage(width, height, asked), 0)
+                self.assertEqual((icon.ImageSize(1), icon.ImageColourCount(1)), (size, reported))
+                self.assertTrue(icon.SaveIcon(self.path("added.ico")))
+                self.assertEqual(len(self.read(self.path("added.ico"))), 22 + size)
+
     def test_load_errors_carry_number_description_and_source(self):
         truncated = ico_file([icon_image(16, 16, 4, 1)])[:-10]
         icon = zorbel.CreateObject("ZorbelKit.FileIcon")
@@ -303,6 +316,13 @@ class PictureFiles(Files):
         self.assertEqual((picture.Width, picture.Height), (width, height))
         self.assertEqual(self.picture_pixels(picture), pixels)
 
+        # The decoding buffer has one spare byte behind the last scan line; more data overruns it.
+        spare = zorbel.ToolsC.LoadPicturePCX(self.path("spare.pcx", data + b"\xc1\x00"))
+        self.assertEqual(self.picture_pixels(spare), pixels)
+        with self.assertRaises(zorbel.Error) as caught:
+            zorbel.ToolsC.LoadPicturePCX(self.path("longer.pcx", data + b"\xc2\x00"))
+        self.assertEqual(caught.exception.number, 9)
+
     def test_256_colour_pcx_decodes_through_its_palette(self):
         width, height = 4, 2
         indices = [[0, 1, 2, 2], [3, 3, 3, 1]]
@@ -322,6 +342,10 @@ class PictureFiles(Files):
         self.assertEqual(result[-3:], (640, -480, 24))
         unchanged = zorbel.ToolsC.GetBitmapInfoMain(self.path("x.png", b"\x89PNG\r\n\x1a\n" + bytes(60)), 1, 2, 3)
         self.assertEqual(unchanged[-3:], (1, 2, 3))
+        for path, number in ((self.path("none.bmp"), 53), (_ROOT, 75)):  # file not found, path/file access
+            with self.subTest(path=path), self.assertRaises(zorbel.Error) as caught:
+                zorbel.ToolsC.GetBitmapInfoMain(path, 0, 0, 0)
+            self.assertEqual(caught.exception.number, number)
 
 
 if __name__ == "__main__":

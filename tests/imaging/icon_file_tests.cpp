@@ -52,7 +52,8 @@ struct AddCase {
 
 TEST(FileIconModel, AddImageMakesTheDirectoryEntryAndBlankImage) {
     const AddCase cases[] = {{32, 32, 16, 16, 4, 744},      {16, 16, 2, 2, 1, 176},     {32, 32, 0, 0, 24, 3240},
-                             {32, 32, 16777216, 0, 24, 3240}, {48, 48, 256, 0, 8, 3752}, {255, 1, 7, 0, 24, 840}};
+                             {32, 32, 16777216, 0, 24, 3240}, {48, 48, 256, 0, 8, 3752}, {255, 1, 7, 0, 24, 868},
+                             {8, 8, -1, 0, 24, 264}};
     for (const AddCase& c : cases) {
         auto icon = makeRef<FileIcon>();
         EXPECT_EQ(icon->AddImage(c.width, c.height, c.colours), 0);

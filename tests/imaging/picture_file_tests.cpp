@@ -139,9 +139,13 @@ TEST(PcxPictures, TrueColourStreamsOfEveryRunPatternDecodeExactly) {
             ASSERT_EQ(result.status, PcxStatus::Decoded);
             EXPECT_TRUE(pixelsMatch(*result.bitmap, plain, bytesPerLine));
 
-            // One more run behind the last line is an overrun; data cut short leaves the rest black.
+            // One spare byte behind the last line is taken, two are an overrun; data cut short
+            // leaves the rest black.
+            PcxBytes spare = file;
+            spare.push_back(0xC1), spare.push_back(0);
+            EXPECT_EQ(decodePcx(spare).status, PcxStatus::Decoded);
             PcxBytes longer = file;
-            longer.push_back(0xC1), longer.push_back(0);
+            longer.push_back(0xC2), longer.push_back(0);
             EXPECT_EQ(decodePcx(longer).status, PcxStatus::Overrun);
             const PcxBytes shortCoded(coded.begin(), coded.end() - static_cast<std::ptrdiff_t>(coded.size() / 3));
             PcxBytes shorter = header;
@@ -232,7 +236,7 @@ TEST(PcxPictures, LoadPicturePcxGivesPicturesOrTheDescribedFailures) {
     EXPECT_FALSE(tools->LoadPicturePCX((folder / "c.pcx").string()));
     EXPECT_EQ(boxes.texts.size(), 1u);
     PcxBytes overrun = zorbel::testing::pcx24(3, 2, patternBytes(18, 1));
-    overrun.push_back(5);
+    overrun.push_back(5), overrun.push_back(5);  // two bytes past the scan lines: one more than the spare
     zorbel::testing::writeFile(folder / "d.pcx", asText(overrun));
     EXPECT_EQ(errorOf([&] { tools->LoadPicturePCX((folder / "d.pcx").string()); }), err::kSubscriptOutOfRange);
 }
@@ -261,6 +265,7 @@ TEST(BmpHelpers, GetBitmapInfoMainReadsTheHeaderNumbers) {
     tools->GetBitmapInfoMain((folder / "x.png").string(), w, h, d);
     EXPECT_EQ(std::tie(w, h, d), std::make_tuple(-1, -2, -3));
     EXPECT_EQ(errorOf([&] { tools->GetBitmapInfoMain((folder / "none.bmp").string(), w, h, d); }), err::kFileNotFound);
+    EXPECT_EQ(errorOf([&] { tools->GetBitmapInfoMain(folder.path().string(), w, h, d); }), err::kPathFileAccessError);
 }
 
 TEST(BmpHelpers, SaveBitmapHandleWritesABmpOfTheBitmap) {
