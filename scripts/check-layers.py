@@ -21,7 +21,7 @@ LAYERS = [
     ["platform/registry", "platform/window", "platform/system", "platform/gdi", "platform/db",
      "platform/audio", "platform/mixer", "platform/modules", "platform/media", "platform/midi",
      "platform/cd", "platform/mci"],
-    ["server", "resources"],
+    ["server", "resources", "include"],
     ["playback", "jukebox", "mixer", "imaging", "tools", "voices"],
     ["library"],
     ["remote"],

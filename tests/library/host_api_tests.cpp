@@ -1,0 +1,87 @@
+// A host built against the host header and linked with the shared main library only: classes
+// by program or class identifier, calls by member name, collections, errors that cross the
+// library boundary as zorbel::Error, and the class records written on first use.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "include/zorbel/zorbel.hpp"
+#include "platform/registry/registry.hpp"
+#include "tests/support/temp_root.hpp"
+
+namespace zorbel {
+namespace {
+
+int errorNumberOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+TEST(HostApi, CreatesByProgramOrClassIdentifierAndCallsByName) {
+    ObjectRef users = api::createObject("ZorbelKit.VoiceUsers");
+    ASSERT_TRUE(users);
+    ObjectRef ada = api::call(users, "Add").toObject();
+    api::let(ada, "UserName", Variant("Ada"));
+    api::call(users, "Add");
+    EXPECT_EQ(api::get(users, "Count"), Variant::longValue(2));
+    EXPECT_EQ(api::get(api::get(users, "Item", {Variant(1)}).toObject(), "UserName"), Variant("Ada"));
+
+    std::vector<Variant> items = api::items(users);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].toObject(), ada);
+
+    // The same class by its class identifier, as the registration names it.
+    api::registerInstalledLibraries();
+    auto clsid = registry::readValue(registry::Hive::ClassesRoot, "ZorbelKit.VoiceUsers\\CLSID", "");
+    ASSERT_TRUE(clsid);
+    ObjectRef byClsid = api::createObject(clsid->asText());
+    EXPECT_EQ(api::get(byClsid, "Count"), Variant::longValue(0));
+    EXPECT_EQ(api::version(), std::to_string(ZORBEL_VERSION_MAJOR) + "." + std::to_string(ZORBEL_VERSION_MINOR));
+}
+
+TEST(HostApi, RegistrationNamesTheSharedLibraryForTheCurrentUser) {
+    testing::TempFolder freshUser;
+    setenv("ZORBEL_ROOT", freshUser.path().c_str(), 1);
+    EXPECT_FALSE(registry::readValue(registry::Hive::ClassesRoot, "ZorbelKit.VoiceUsers\\CLSID", ""));
+    // An unknown name makes the library register itself once before it gives up.
+    EXPECT_EQ(errorNumberOf([] { api::createObject("Nowhere.Class"); }), err::kCannotCreateObject);
+    auto clsid = registry::readValue(registry::Hive::ClassesRoot, "ZorbelKit.VoiceUsers\\CLSID", "");
+    ASSERT_TRUE(clsid);
+    auto server = registry::readValue(registry::Hive::ClassesRoot, "CLSID\\" + clsid->asText() + "\\InprocServer32", "");
+    ASSERT_TRUE(server);
+    EXPECT_NE(server->asText().find("libZorbel.so"), std::string::npos) << server->asText();
+}
+
+TEST(HostApi, ErrorsOfTheObjectsReachTheHostWithTheirNumbers) {
+    ObjectRef users = api::createObject("ZorbelKit.VoiceUsers");
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        int32_t number;
+    };
+    const Case cases[] = {
+        {"unknown class", [] { api::createObject("ZorbelKit.NoSuchClass"); }, err::kCannotCreateObject},
+        {"malformed class identifier", [] { api::createObject("{not-a-guid}"); }, err::kCannotCreateObject},
+        {"item out of range", [&] { api::get(users, "Item", {Variant(5)}); }, err::kSubscriptOutOfRange},
+        {"unknown member", [&] { api::call(users, "Shuffle"); }, err::kMemberNotSupported},
+        {"unknown event", [&] { api::connect(users, "Tick", [](Args&) {}); }, err::kMemberNotSupported},
+        {"no object", [] { api::connect(ObjectRef(), "Tick", [](Args&) {}); }, err::kObjectRequired},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorNumberOf(c.action), c.number) << c.what;
+}
+
+TEST(HostApi, PumpingAnEmptyQueueDeliversNothing) {
+    EXPECT_GE(api::queueDescriptor(), 0);
+    EXPECT_FALSE(api::hasPendingMessages());
+    EXPECT_EQ(api::pumpOnce(), 0u);
+    EXPECT_TRUE(api::runUntil([] { return true; }, std::chrono::milliseconds(10)));
+    EXPECT_FALSE(api::runUntil([] { return false; }, std::chrono::milliseconds(10)));
+}
+
+}  // namespace
+}  // namespace zorbel
