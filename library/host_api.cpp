@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -22,10 +23,13 @@ namespace {
 
 ObjectRef asDispatch(const Ref<Object>& object) { return ObjectRef(object ? object->asDispatch() : nullptr); }
 
+std::string thisLibraryFile() {
+    return server::modulePathOf(reinterpret_cast<const void*>(&registerInstalledLibraries));
+}
+
 // The remote-control library's file next to this one; empty when it is not installed there.
 std::string siblingRemoteLibrary() {
-    std::filesystem::path self = server::modulePathOf(reinterpret_cast<const void*>(&registerInstalledLibraries));
-    std::filesystem::path sibling = self.parent_path() / ZORBEL_REMOTE_LIBRARY_FILE;
+    std::filesystem::path sibling = std::filesystem::path(thisLibraryFile()).parent_path() / ZORBEL_REMOTE_LIBRARY_FILE;
     std::error_code ignored;
     return std::filesystem::exists(sibling, ignored) ? sibling.string() : std::string();
 }
@@ -38,23 +42,31 @@ void registerRemoteLibrary(const std::string& path) {
     if (registerServer) registerServer();
 }
 
-// Whether the installed libraries still have to be registered in the current user's registry:
-// once per registry root and process, so that unknown names do not rewrite the records.
-bool firstUseOfThisRegistry() {
-    static std::mutex mutex;
-    static std::set<std::filesystem::path> registered;
-    std::lock_guard<std::mutex> lock(mutex);
-    return registered.insert(registry::rootFolder()).second;
+// Whether the current user's class records name this file as the server of this library's
+// classes: missing records (a fresh user) or another file (an older installation) say no.
+bool registeredHere() {
+    const LibraryInfo& library = zorbelLibrary();
+    if (!library.classes) return true;
+    auto creatable = std::find_if(library.classes->begin(), library.classes->end(),
+                                  [](const ClassIdentity& c) { return c.creatable; });
+    if (creatable == library.classes->end()) return true;
+    const com::Guid& clsid = creatable->clsid;
+    auto server = registry::readValue(registry::Hive::ClassesRoot, "CLSID\\" + clsid.toString() + "\\InprocServer32", "");
+    return server && server->asText() == thisLibraryFile();
 }
 
-// The class identifier of a registered name; an unknown name makes the installed libraries
-// register themselves first.
-std::optional<com::Guid> registeredClass(std::string_view name) {
-    if (!name.empty() && name.front() == '{') return com::Guid::parse(name);
-    if (auto clsid = activation::clsidFromProgId(name)) return clsid;
-    if (!firstUseOfThisRegistry()) return std::nullopt;
-    registerInstalledLibraries();
-    return activation::clsidFromProgId(name);
+// Registration on first use: once per registry root and process, the installed libraries
+// write their class records when the current user's records do not name this file. A
+// registry that cannot be written leaves creation by the library's own table working.
+void registerOnFirstUse() {
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> checked;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!checked.insert(registry::rootFolder()).second) return;
+    try {
+        if (!registeredHere()) registerInstalledLibraries();
+    } catch (const Error&) {
+    }
 }
 
 }  // namespace
@@ -63,7 +75,7 @@ std::string version() { return zorbelLibrary().version; }
 
 void registerInstalledLibraries() {
     const LibraryInfo& library = zorbelLibrary();
-    std::string self = server::modulePathOf(reinterpret_cast<const void*>(&registerInstalledLibraries));
+    std::string self = thisLibraryFile();
     com::HResult hr = server::registerServer(library, self);
     if (!com::succeeded(hr)) throw Error(hr, "Cannot write the class records of " + self);
     std::string remote = siblingRemoteLibrary();
@@ -71,6 +83,7 @@ void registerInstalledLibraries() {
 }
 
 ObjectRef createObject(std::string_view name) {
+    registerOnFirstUse();
     const LibraryInfo& library = zorbelLibrary();
     const ClassIdentity* identity = nullptr;
     if (!name.empty() && name.front() == '{') {
@@ -79,7 +92,8 @@ ObjectRef createObject(std::string_view name) {
         identity = library.findByProgId(name);
     }
     if (identity) return asDispatch(library.create(*identity));
-    std::optional<com::Guid> clsid = registeredClass(name);
+    std::optional<com::Guid> clsid =
+        !name.empty() && name.front() == '{' ? com::Guid::parse(name) : activation::clsidFromProgId(name);
     if (!clsid) throw Error::runtime(err::kCannotCreateObject);
     return activation::createRegistered(*clsid);
 }

@@ -54,9 +54,10 @@ BARRED = {
     "remote": {"resources", "library"} | SUBSYSTEMS,
 }
 
-# Folders that are not part of the shipped sources: tests, benchmarks and fuzz targets may
-# include any layer; scripts and cmake hold no C++.
-UNCHECKED = {"tests", "bench", "fuzz", "scripts", "cmake"}
+# Folders that are not part of the shipped sources: tests, benchmarks, fuzz targets and the
+# examples (built against an installed toolkit) may include any layer; scripts and cmake hold
+# no C++.
+UNCHECKED = {"tests", "bench", "fuzz", "scripts", "cmake", "examples"}
 
 # Folders whose sub-folders are separate units of one layer (one program, one binding).
 GROUPS = {"platform", "apps", "bindings"}

@@ -34,11 +34,13 @@ ZORBEL_HOST_API std::string version();
 // A new object by program identifier ("ZorbelKit.Playlist") or class identifier text ("{...}").
 // Classes of this library are created directly; any other class through its records in the
 // registry stand-in. Raises Error 429 when the class cannot be created.
+// The first call in a process registers the installed libraries for the current user when
+// the user's class records do not name this library file yet (a fresh user, or an earlier
+// version), so that other hosts find the classes through the registry too.
 ZORBEL_HOST_API ObjectRef createObject(std::string_view name);
 
-// Writes this library's class records (and those of the remote-control library installed next
-// to it) for the current user, as `zorbel-register` does. createObject does this by itself the
-// first time a name is not registered.
+// Writes the class records of this library, and of the remote-control library installed next
+// to it, for the current user, as `zorbel-register` does.
 ZORBEL_HOST_API void registerInstalledLibraries();
 
 // Properties and methods by name. Raises Error with the number the object raised.

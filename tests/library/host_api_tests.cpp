@@ -44,17 +44,35 @@ TEST(HostApi, CreatesByProgramOrClassIdentifierAndCallsByName) {
     EXPECT_EQ(api::version(), std::to_string(ZORBEL_VERSION_MAJOR) + "." + std::to_string(ZORBEL_VERSION_MINOR));
 }
 
-TEST(HostApi, RegistrationNamesTheSharedLibraryForTheCurrentUser) {
-    testing::TempFolder freshUser;
-    setenv("ZORBEL_ROOT", freshUser.path().c_str(), 1);
-    EXPECT_FALSE(registry::readValue(registry::Hive::ClassesRoot, "ZorbelKit.VoiceUsers\\CLSID", ""));
-    // An unknown name makes the library register itself once before it gives up.
-    EXPECT_EQ(errorNumberOf([] { api::createObject("Nowhere.Class"); }), err::kCannotCreateObject);
-    auto clsid = registry::readValue(registry::Hive::ClassesRoot, "ZorbelKit.VoiceUsers\\CLSID", "");
-    ASSERT_TRUE(clsid);
+std::optional<std::string> serverOf(const std::string& progId) {
+    auto clsid = registry::readValue(registry::Hive::ClassesRoot, progId + "\\CLSID", "");
+    if (!clsid) return std::nullopt;
     auto server = registry::readValue(registry::Hive::ClassesRoot, "CLSID\\" + clsid->asText() + "\\InprocServer32", "");
-    ASSERT_TRUE(server);
-    EXPECT_NE(server->asText().find("libZorbel.so"), std::string::npos) << server->asText();
+    return server ? std::optional(server->asText()) : std::nullopt;
+}
+
+TEST(HostApi, FirstUseRegistersTheLibraryForTheCurrentUser) {
+    const char* userStates[] = {"fresh user", "records of an older installation"};
+    for (const char* state : userStates) {
+        testing::TempFolder user;
+        setenv("ZORBEL_ROOT", user.path().c_str(), 1);
+        if (std::string(state) == "fresh user") {
+            EXPECT_FALSE(serverOf("ZorbelKit.VoiceUsers"));
+        } else {
+            // Every class record names the file an earlier version installed.
+            api::registerInstalledLibraries();
+            for (const std::string& clsid : registry::subkeyNames(registry::Hive::ClassesRoot, "CLSID")) {
+                std::string key = "CLSID\\" + clsid + "\\InprocServer32";
+                if (registry::readValue(registry::Hive::ClassesRoot, key, ""))
+                    registry::writeValue(registry::Hive::ClassesRoot, key, "", registry::Value::ofString("/usr/lib/libZorbel.so.1.0"));
+            }
+        }
+        api::createObject("ZorbelKit.VoiceUsers");
+        auto server = serverOf("ZorbelKit.VoiceUsers");
+        ASSERT_TRUE(server) << state;
+        EXPECT_NE(server->find("libZorbel.so"), std::string::npos) << state << ": " << *server;
+        EXPECT_NE(*server, "/usr/lib/libZorbel.so.1.0") << state;
+    }
 }
 
 TEST(HostApi, ErrorsOfTheObjectsReachTheHostWithTheirNumbers) {
