@@ -83,6 +83,7 @@ echo "== C++ host through pkg-config"
 c++ -std=c++20 -Wall -Wextra -Werror -o host-pkgconfig examples/host/jukebox_host.cpp \
   $(pkg-config --cflags --libs zorbel)
 run_host pkgconfig ./host-pkgconfig
+grep -q '^end of media after' "$work/pkgconfig.out"
 echo "== C++ host through find_package"
 cmake -S examples/host -B host-cmake -DCMAKE_PREFIX_PATH="$root/usr" > host-cmake.log
 cmake --build host-cmake > host-cmake-build.log

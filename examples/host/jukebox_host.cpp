@@ -1,5 +1,6 @@
 // A small host built against the installed toolkit: it plays a tracker module for a moment
-// while pumping its message queue, then prints the ID3v1 tag of an MP3 file. Every class is
+// while pumping its message queue, plays it again to its end through the universal player,
+// which reports the end as an event, then prints the ID3v1 tag of an MP3 file. Every class is
 // created by its program identifier.
 //
 //   jukebox_host <module> <mp3>
@@ -30,6 +31,22 @@ void playModule(const std::string& path) {
     api::call(player, "ShutdownSoundSystem");
 }
 
+// The universal player reports the end of the song through the message queue, so the host
+// pumps until the event has arrived.
+void playToTheEnd(const std::string& path) {
+    ObjectRef player = api::createObject("ZorbelKit.MediaFile");
+    bool ended = false;
+    api::Connection connection = api::connect(player, "EndOfMedia", [&ended](zorbel::Args&) { ended = true; });
+    if (!api::call(player, "OpenFile", {Variant(path)}).toBool()) throw zorbel::Error(53, "cannot open " + path);
+    auto start = std::chrono::steady_clock::now();
+    api::call(player, "Play");
+    bool arrived = api::runUntil([&ended] { return ended; }, std::chrono::seconds(30));
+    api::disconnect(connection);
+    if (!arrived) throw zorbel::Error(5, "the end of " + path + " was not reported");
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("end of media after %.1f s\n", elapsed.count() / 1000.0);
+}
+
 void printTag(const std::string& path) {
     ObjectRef info = api::createObject("ZorbelKit.ExtendedSongInfo");
     const Variant mp3 = Variant(1);
@@ -48,6 +65,7 @@ int main(int argc, char** argv) {
     try {
         std::printf("Zorbel %s\n", api::version().c_str());
         playModule(argv[1]);
+        playToTheEnd(argv[1]);
         printTag(argv[2]);
     } catch (const zorbel::Error& error) {
         std::fprintf(stderr, "jukebox_host: error %d: %s\n", error.number(), error.description().c_str());

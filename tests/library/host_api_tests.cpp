@@ -93,6 +93,35 @@ TEST(HostApi, ErrorsOfTheObjectsReachTheHostWithTheirNumbers) {
     for (const Case& c : cases) EXPECT_EQ(errorNumberOf(c.action), c.number) << c.what;
 }
 
+ObjectRef newImage(int width, int height) {
+    ObjectRef image = api::createObject("ZorbelKit.DIBSection");
+    EXPECT_TRUE(api::call(image, "Create", {Variant(width), Variant(height)}).toBool());
+    return image;
+}
+
+TEST(HostApi, EventHandlersRunUntilTheyAreDisconnected) {
+    ObjectRef filters = api::createObject("ZorbelKit.ImageProcessingDIB");
+    api::let(filters, "filterType", Variant(1));  // a 3 x 3 blur
+    ObjectRef image = newImage(5, 4);
+    ObjectRef buffer = newImage(5, 4);
+    std::vector<std::string> seen;
+    std::vector<api::Connection> connections;
+    for (const char* event : {"InitProgress", "progress"}) {
+        connections.push_back(api::connect(filters, event, [&seen, event](Args& args) {
+            seen.push_back(std::string(event) + " " + args.at(0).toString());
+        }));
+    }
+    Args process = {Variant(image), Variant(buffer)};
+    EXPECT_TRUE(api::callWithResults(filters, "ProcessImage", process).toBool());
+    EXPECT_EQ(seen, (std::vector<std::string>{"InitProgress 9", "progress 3", "progress 6", "progress 9"}));
+
+    for (api::Connection& connection : connections) api::disconnect(connection);
+    api::disconnect(connections[0]);  // a second time does nothing
+    seen.clear();
+    EXPECT_TRUE(api::callWithResults(filters, "ProcessImage", process).toBool());
+    EXPECT_TRUE(seen.empty());
+}
+
 TEST(HostApi, PumpingAnEmptyQueueDeliversNothing) {
     EXPECT_GE(api::queueDescriptor(), 0);
     EXPECT_FALSE(api::hasPendingMessages());
