@@ -21,7 +21,7 @@ LAYERS = [
     ["platform/registry", "platform/window", "platform/system", "platform/gdi", "platform/pe", "platform/db",
      "platform/audio", "platform/mixer", "platform/modules", "platform/media", "platform/midi",
      "platform/cd", "platform/mci", "platform/display"],
-    ["server", "resources"],
+    ["server", "resources", "include"],
     ["playback", "jukebox", "mixer", "imaging", "tools", "voices"],
     ["library"],
     ["remote"],
@@ -56,9 +56,10 @@ BARRED = {
     "remote": {"resources", "library"} | SUBSYSTEMS,
 }
 
-# Folders that are not part of the shipped sources: tests, benchmarks and fuzz targets may
-# include any layer; scripts and cmake hold no C++.
-UNCHECKED = {"tests", "bench", "fuzz", "scripts", "cmake"}
+# Folders that are not part of the shipped sources: tests, benchmarks, fuzz targets and the
+# examples (built against an installed toolkit) may include any layer; scripts and cmake hold
+# no C++.
+UNCHECKED = {"tests", "bench", "fuzz", "scripts", "cmake", "examples"}
 
 # Folders whose sub-folders are separate units of one layer (one program, one binding).
 GROUPS = {"platform", "apps", "bindings"}
