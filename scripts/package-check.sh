@@ -16,7 +16,6 @@ build=$(realpath -m "${1:-$here/build-package}")
 python=/usr/bin/python3
 
 # The packages: a build for /usr with Debian's interpreter, without the tests.
-[[ -f /root/ccache.env ]] && . /root/ccache.env
 mkdir -p "$build"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DZORBEL_BUILD_TESTS=OFF -DPython3_EXECUTABLE="$python" > "$build/configure.log"
