@@ -1,11 +1,9 @@
 #include "playback/mci_devices.hpp"
 
-#include <cmath>
-
 #include "frame/class_builder.hpp"
 #include "frame/enumerator.hpp"
-#include "frame/error.hpp"
 #include "frame/text.hpp"
+#include "frame/variant.hpp"
 #include "platform/mci/reply_buffer.hpp"
 #include "resources/zorbel_classes.hpp"
 
@@ -50,10 +48,6 @@ MCIDevices::MCIDevices() {
 
 Variant MCIDevices::NewEnum() const { return makeEnumerator(devices_.items()); }
 
-int32_t replyNumber(const std::string& reply) {
-    const double value = std::nearbyint(text::leadingNumber(reply));
-    if (!(value >= INT32_MIN && value <= INT32_MAX)) throw Error::runtime(err::kOverflow);
-    return static_cast<int32_t>(value);
-}
+int32_t replyNumber(const std::string& reply) { return convert::toLong(text::leadingNumber(reply)); }
 
 }  // namespace zorbel::playback

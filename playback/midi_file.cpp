@@ -45,7 +45,8 @@ MIDIFile::~MIDIFile() {
 
 void MIDIFile::setFile(std::string name) {
     if (state_ != kClosed) return;
-    const std::string trimmed = text::trim(name);
+    // The name is looked up as a C string: it ends at its first NUL.
+    const std::string trimmed = text::trim(name.substr(0, name.find('\0')));
     std::error_code error;
     if (trimmed.empty() || !std::filesystem::is_regular_file(trimmed, error)) return;
     file_ = trimmed;

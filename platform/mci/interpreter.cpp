@@ -81,6 +81,8 @@ Interpreter::~Interpreter() {
 
 ErrorNumber Interpreter::send(std::string_view commandText, std::string& reply, window::WindowHandle callback) {
     reply.clear();
+    // Callers hand over C strings: a command ends at its first NUL.
+    commandText = commandText.substr(0, commandText.find('\0'));
     Command command;
     command.callback = callback;
     if (ErrorNumber error = splitWords(commandText, command.words)) return error;

@@ -5,6 +5,8 @@
 // success). One interpreter serves the whole process (instance()), so every caller shares one
 // alias namespace; tests may make their own over device types of their choosing.
 //
+// A command ends at its first NUL character, as a C string does.
+//
 // Commands: open, close, play, pause, resume, stop, seek, set, status, info, sysinfo and
 // capability, with the flags "wait" (the call returns when the command's work is done: for
 // play, when the play has ended) and "notify" (the completion message 0x3B9 is posted to the

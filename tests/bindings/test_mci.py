@@ -121,6 +121,7 @@ class PromptTest(unittest.TestCase):
     def test_answers_as_the_helper_words_them(self):
         cases = [
             ("sysinfo all quantity", "OK. (4)"),
+            ("sysinfo all name 1\0 and more", "OK. (cdaudio)"),  # a command ends at its first NUL
             ("sysinfo all name 4", "OK. (mpegvideo)"),
             ("open cdaudio alias prompt", "OK. (1)"),
             ("status prompt number of tracks", "OK. (3)"),

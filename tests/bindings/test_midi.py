@@ -75,6 +75,30 @@ class MIDIFileTest(unittest.TestCase):
         self.assertEqual(player.File, "")
         self.assertEqual(player.Length, 0)
 
+    def test_file_and_alias_take_what_the_object_allows(self):
+        player = zorbel.CreateObject("ZorbelKit.MIDIFile")
+        player.DeviceAlias = "midi_test_names"
+        names = [
+            ("  %s  " % self.song, self.song),  # trimmed
+            (self.song + "\0 and more", self.song),  # the name ends at its first NUL
+            (os.path.join(self.folder, "missing.mid"), self.song),  # ignored: no such file
+            (self.folder, self.song),  # ignored: a folder
+            ("", self.song),
+        ]
+        for written, kept in names:
+            with self.subTest(written=written):
+                player.File = written
+                self.assertEqual(player.File, kept)
+        player.OpenFile()
+        self.assertEqual(player.GetStatus(), 1)
+        player.DeviceAlias = "other"
+        player.File = write_midi(os.path.join(self.folder, "other.mid"))
+        self.assertEqual((player.DeviceAlias, player.File), ("midi_test_names", self.song))
+        # Closed from outside: the close fails, the state stays, the name goes all the same.
+        self.assertEqual(zorbel.ToolsC.MCIPromptSendString("close midi_test_names"), "OK.")
+        player.CloseFile()
+        self.assertEqual((player.GetStatus(), player.File), (1, ""))
+
     def test_a_file_that_is_not_midi_stays_closed(self):
         text = os.path.join(self.folder, "text.mid")
         with open(text, "w") as f:

@@ -112,6 +112,15 @@ TEST_F(InterpreterTest, AVeryLongCommandIsRefusedAndALongUnknownWordIsAnUnknownC
     EXPECT_EQ(send("play \"" + std::string(kMaxCommandLength - 10, 'n') + "\"").error, kErrInvalidDeviceName);
 }
 
+TEST_F(InterpreterTest, ACommandEndsAtItsFirstNul) {
+    using namespace std::string_literals;
+    openDisc();
+    EXPECT_EQ(send("status cd mode\0 bogus words"s), (Answer{kOk, "stopped"}));
+    EXPECT_EQ(send("status cd\0 mode"s).error, kErrMissingParameter);
+    EXPECT_EQ(send("\0status cd mode"s).error, kErrMissingCommandString);
+    EXPECT_EQ(send("open \"song\0 one\""s).error, kErrNoClosingQuote);
+}
+
 TEST_F(InterpreterTest, QueriesAnswerInMillisecondsByDefault) {
     openDisc();
     const Case cases[] = {
