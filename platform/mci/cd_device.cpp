@@ -29,6 +29,7 @@ public:
     Capabilities capabilities() const override {
         Capabilities caps;
         caps.canEject = true;
+        caps.msfAtOpen = true;
         return caps;
     }
 

@@ -42,6 +42,7 @@ struct Capabilities {
     bool hasVideo = false;
     bool usesFiles = false;
     bool compoundDevice = false;
+    bool msfAtOpen = false;  // answers in minutes, seconds and frames until told otherwise, as a disc does
 };
 
 class Device {

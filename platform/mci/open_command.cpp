@@ -80,6 +80,7 @@ ErrorNumber runOpen(Interpreter::State& state, const std::vector<DeviceType>& ty
     open->id = state.freeId();
     open->name = name;
     open->type = type;
+    if (device->capabilities().msfAtOpen) open->timeFormat = TimeFormat::Msf;
     open->notify = std::make_shared<PlayNotify>(open->id);
     std::weak_ptr<PlayNotify> notify = open->notify;
     device->setPlayEnded([notify] {

@@ -115,6 +115,14 @@ class AudioCDTest(unittest.TestCase):
         self.assertIs(self.cd.CDPresent, True)
         self.assertEqual(self.cd.Mode, "stopped")
 
+    def test_msf_chosen_before_the_open_is_what_the_disc_answers_in(self):
+        # OpenCD only sets milliseconds; a disc answers in msf until told otherwise.
+        self.cd.TimeFormat = 1
+        self.open()
+        self.assertEqual(self.cd.TimeFormat, 1)
+        self.assertEqual(self.cd.TotalLength, "00:03:40")
+        self.assertEqual(self.cd.TrackPosition(2), "00:03:15")
+
     def test_seeks_go_to_tracks_and_positions_in_the_current_format(self):
         self.open()
         self.cd.TimeFormat = 1

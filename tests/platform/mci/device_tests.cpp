@@ -197,6 +197,9 @@ TEST_F(DeviceTest, ADiscAnswersInEveryTimeFormatAndPlaysATrackBitForBit) {
     const auto& image = discImage();
     send("open cdaudio alias cd");
     EXPECT_EQ(send("status cd number of tracks"), "3");
+    EXPECT_EQ(send("status cd time format"), "msf");  // a disc answers in msf until told otherwise
+    EXPECT_EQ(send("status cd length track 2"), "00:02:00");
+    send("set cd time format milliseconds");
     EXPECT_EQ(send("status cd length"), "3400");
     EXPECT_EQ(send("status cd length track 2"), "2000");
     send("set cd time format msf");
