@@ -85,15 +85,6 @@ bool MODFile::Play(bool loopSong) {
     return true;
 }
 
-void MODFile::noticeEnd() {
-    if (status_ == kPlaying && !moduleSystem().playing(playHandle_)) StopPlay();
-}
-
-int32_t MODFile::status() {
-    noticeEnd();
-    return status_;
-}
-
 void MODFile::StopPlay() {
     if (status_ != kPlaying) return;
     moduleSystem().stopModule(playHandle_);
@@ -123,7 +114,6 @@ bool MODFile::LoadConfigFile(std::string configFileName) {
 }
 
 int32_t MODFile::CurrentPosition() {
-    noticeEnd();
     if (status_ < kPlaying) return 0;
     modules::PlayStatus s;
     if (!moduleSystem().getPlayStatus(playHandle_, s)) return 0;

@@ -36,13 +36,9 @@ public:
     int32_t ChannelCount() { return static_cast<int32_t>(facts().numChannels); }
     std::string SongTitle();
     std::string Filename() const { return status_ >= kLoaded ? fileName_ : std::string(); }
-    // 2 while the module sounds; a module played without loop that has been heard to its end is
-    // stopped here, so the status falls back to 1 by itself and an end poll sees it.
-    int32_t status();
+    int32_t status() const { return status_; }
 
 private:
-    // Stops the play of a module that ended by itself.
-    void noticeEnd();
     // The loaded module's facts, read once per module; zero before a module is loaded.
     const modules::ModuleInfo& facts();
 

@@ -171,11 +171,6 @@ bool ModuleSystem::stopModule(PlayHandle play) {
     return true;
 }
 
-bool ModuleSystem::playing(PlayHandle play) {
-    Play* p = playOf(play);
-    return p && p->stream->playing();
-}
-
 bool ModuleSystem::getPlayStatus(PlayHandle play, PlayStatus& status) {
     Play* p = playOf(play);
     if (!p) return false;

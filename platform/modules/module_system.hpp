@@ -41,9 +41,6 @@ public:
     bool freeModule(ModuleHandle module);
     PlayHandle playModule(ModuleHandle module, bool loop);
     bool stopModule(PlayHandle play);
-    // True while the play sounds; false once a module played without loop has been heard to its
-    // end (the play stays known until it is stopped), and for an unknown handle.
-    bool playing(PlayHandle play);
     bool getPlayStatus(PlayHandle play, PlayStatus& status);
     bool setPosition(PlayHandle play, int32_t order);
     bool setMusicVolume(PlayHandle play, int32_t volume);  // 0..64

@@ -150,35 +150,5 @@ TEST_F(MODFileTest, ConfigurationFiles) {
     EXPECT_TRUE(std::filesystem::exists(mine));  // a caller's file is never deleted
 }
 
-
-// A module played without loop ends by itself: the status leaves 2 once it has been heard to its
-// end, so a poll sees the end; it can be played again. With loop it goes on past its length.
-TEST_F(MODFileTest, AModuleWithoutLoopEndsByItselfAndOneWithLoopGoesOn) {
-    audio::WavOutput output;
-    auto m = makeRef<MODFile>();
-    testing::ModuleSpec oneOrder;
-    oneOrder.orders = {0};
-    ASSERT_TRUE(m->OpenFile(module("once.mod", oneOrder)));
-    ASSERT_TRUE(m->Play(false));
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(window::runUntil([&] { return m->status() != 2; }, 5s)) << "the module never ended";
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(m->status(), 1);
-    EXPECT_EQ(m->CurrentPosition(), 0);
-    EXPECT_GE(took, 600ms);   // heard in real time, not cut short
-    EXPECT_LT(took, 1500ms);  // noticed soon after the end
-    audio::Engine::instance().shutdown();
-    auto wav = testing::readWav(output.path());
-    ASSERT_TRUE(wav);
-    EXPECT_NEAR(wav->soundingSeconds(), testing::kOrderSeconds, 0.1);
-
-    ASSERT_TRUE(m->Play(true));
-    wait(1500ms);
-    EXPECT_EQ(m->status(), 2);
-    m->StopPlay();
-    EXPECT_EQ(m->status(), 1);
-    m->CloseFile();
-}
-
 }  // namespace
 }  // namespace zorbel::playback
