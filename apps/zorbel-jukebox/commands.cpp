@@ -236,6 +236,9 @@ int demoCommand(const Arguments& args) {
     print("");
     print("== Looking a song up");
     step(lookupCommand({folder + "/more/Second Light.mp3"}));
+    print("");
+    print("== Playing the demo (MP3 and WAV through the player control, the module through the module engine)");
+    step(playCommand({playlist}));
     return failed != 0 ? 1 : 0;
 }
 
