@@ -51,6 +51,7 @@ private:
 };
 
 struct PlayOptions {
+    bool repeat = false;
     int32_t fadeSeconds = 0;
     int32_t silenceMs = 0;
 };
@@ -88,13 +89,12 @@ public:
     // interruption.
     int playList(const InterruptFlag& interrupt) {
         int played = 0, failedInARow = 0;
-        const int32_t count = get(playlist_, "SongCount").toLong();
         for (bool found = call(playlist_, "GotoSong", {Variant(1)}).toBool(); found && !interrupt.raised();
-             found = call(playlist_, "NextSong").toBool()) {
+             found = nextSong()) {
             const SongResult result = playCurrent(interrupt);
             if (result == SongResult::Failed) {
                 // With repeat on, a list of songs that all fail would go round for ever.
-                if (++failedInARow >= count) break;
+                if (++failedInARow >= get(playlist_, "SongCount").toLong()) break;
                 continue;
             }
             failedInARow = 0;
@@ -105,6 +105,13 @@ public:
     }
 
 private:
+    // The list wraps around by itself with repeat on, except when it holds one playable song
+    // only: then that song starts over.
+    bool nextSong() {
+        if (call(playlist_, "NextSong").toBool()) return true;
+        return options_.repeat && call(playlist_, "GotoSong", {Variant(1)}).toBool();
+    }
+
     SongResult playCurrent(const InterruptFlag& interrupt) {
         Args song = {Variant(""), Variant("")};
         if (!callWithResults(playlist_, "GetCurrentSong", song).toBool()) return SongResult::Failed;
@@ -171,6 +178,7 @@ int32_t nonNegative(const std::optional<std::string>& value) {
 int playCommand(const Arguments& args) {
     if (args.empty()) return usage("play <playlist> [--shuffle] [--repeat] [--fade SECONDS] [--silence MS]");
     PlayOptions options;
+    options.repeat = hasFlag(args, "--repeat");
     options.fadeSeconds = nonNegative(option(args, "--fade"));
     options.silenceMs = nonNegative(option(args, "--silence"));
     ObjectRef playlist = openPlaylist(args[0], args);
