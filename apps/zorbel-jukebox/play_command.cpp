@@ -26,7 +26,8 @@ volatile std::sig_atomic_t interrupted = 0;
 void onInterrupt(int) { interrupted = 1; }
 
 // Ctrl+C and a polite kill set the flag for as long as the object lives; the earlier
-// handlers come back afterwards.
+// handlers come back afterwards. A second one while the first fades out changes nothing: the
+// fade ends by itself and restores the master volume, which the software mixer keeps.
 class InterruptFlag {
 public:
     InterruptFlag() {
@@ -147,7 +148,7 @@ private:
             std::fprintf(stderr, "%s\n", get(media_, "LastErrorText").toString().c_str());
             return SongResult::Failed;
         }
-        return song_.canceled ? SongResult::Interrupted : SongResult::Played;
+        return SongResult::Played;  // to its end, or cancelled by a click on the player window
     }
 
     void stopOnInterrupt() {
