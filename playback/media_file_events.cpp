@@ -52,8 +52,7 @@ bool MediaFile::waitSilence() {
         const Clock::time_point now = Clock::now();
         if (now >= end) return true;
         const auto slice = std::min<Clock::duration>(end - now, kSilenceSlice);
-        window::runUntil([this] { return state_ != kPlaying; },
-                         std::chrono::ceil<std::chrono::milliseconds>(slice));
+        window::runUntil([this] { return state_ != kPlaying; }, std::chrono::ceil<std::chrono::milliseconds>(slice));
     }
 }
 

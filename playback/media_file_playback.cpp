@@ -56,7 +56,8 @@ int32_t MediaFile::openWithPlayerControl() {
     media::MediaPlayer& control = window.control();
     const bool options[] = {ShowControls,  ShowControlsNavigation, ShowControlsVolume, ShowControlsTrackerBar,
                             ShowStatusBar, ShowLogoDuringLoad,     ShowFunctions,      ShowClipInfo};
-    for (size_t i = 0; i < std::size(kDisplayOptionIds); ++i) control.setDisplayOption(kDisplayOptionIds[i], options[i]);
+    for (size_t i = 0; i < std::size(kDisplayOptionIds); ++i)
+        control.setDisplayOption(kDisplayOptionIds[i], options[i]);
     if (!control.open(fileName_)) {
         const media::PlayerError error = control.lastError();
         reportOpenFailure(error.number, error.text);

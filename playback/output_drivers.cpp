@@ -16,8 +16,8 @@ namespace {
 
 // The player control's file types, in the order they are tested.
 constexpr std::array<std::string_view, 30> kPlayerControlTypes = {
-    "asf", "asx", "wm",  "wmx",  "wmp",  "wma", "wax",  "wmv", "wvx",  "avi", "wav", "mpeg", "mpg", "mpe",  "mp3",
-    "m3u", "mp2", "mpv2", "mp2v", "mpa", "mp1v", "mid", "midi", "rmi", "ivf", "aif", "aiff", "aifc", "au", "snd"};
+    "asf", "asx", "wm",   "wmx",  "wmp", "wma",  "wax", "wmv",  "wvx", "avi", "wav", "mpeg", "mpg",  "mpe", "mp3",
+    "m3u", "mp2", "mpv2", "mp2v", "mpa", "mp1v", "mid", "midi", "rmi", "ivf", "aif", "aiff", "aifc", "au",  "snd"};
 constexpr std::array<std::string_view, 4> kModuleTypes = {"mod", "xm", "s3m", "it"};
 constexpr std::array<std::string_view, 5> kWinampDefaultTypes = {"mp2", "mp3", "wav", "mid", "m3u"};
 

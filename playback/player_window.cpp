@@ -89,8 +89,7 @@ void PlayerWindow::sizeToControl() {
     if (!(wanted == current)) window::moveWindow(window_.get(), wanted);
 }
 
-intptr_t PlayerWindow::handleMessage(window::WindowHandle handle, uint32_t message, intptr_t wParam,
-                                     intptr_t lParam) {
+intptr_t PlayerWindow::handleMessage(window::WindowHandle handle, uint32_t message, intptr_t wParam, intptr_t lParam) {
     switch (message) {
         case window::WM_SIZE: sizeToControl(); return 0;
         case window::WM_PAINT: window::windowSurface(handle)->fill(kPanelColour); return 0;
