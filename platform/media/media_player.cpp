@@ -107,8 +107,7 @@ bool MediaPlayer::open(const std::string& fileName) {
         p.setReadyState(ReadyState::Uninitialized);
         return false;
     }
-    gint64 length = -1;
-    if (gst_element_query_duration(p.pipeline.get(), GST_FORMAT_TIME, &length)) p.openedLengthNs = length;
+    p.openedLengthNs = p.queryLengthNs();
     p.drainBus();  // tags that came with the preroll
     p.playState = PlayState::Stopped;
     p.atEnd = false;
@@ -166,17 +165,14 @@ void MediaPlayer::setPosition(double seconds) {
 bool MediaPlayer::lengthKnown() const {
     const Impl& p = *impl_;
     if (!p.pipeline) return false;
-    gint64 length = -1;
-    if (gst_element_query_duration(p.pipeline.get(), GST_FORMAT_TIME, &length) && length >= 0) return true;
-    return p.openedLengthNs >= 0;
+    return p.queryLengthNs() >= 0 || p.openedLengthNs >= 0;
 }
 
 double MediaPlayer::length() const {
     const Impl& p = *impl_;
     if (!p.pipeline) return 0.0;
-    gint64 length = -1;
-    if (!gst_element_query_duration(p.pipeline.get(), GST_FORMAT_TIME, &length) || length < 0)
-        length = p.openedLengthNs;
+    int64_t length = p.queryLengthNs();
+    if (length < 0) length = p.openedLengthNs;
     return length < 0 ? 0.0 : static_cast<double>(length) / GST_SECOND;
 }
 

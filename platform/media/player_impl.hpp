@@ -50,6 +50,8 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<MediaPlayer::Impl> {
     void attachStream();
     void tearDown();
     void seekTo(double seconds);
+    // The media's length in nanoseconds, -1 while unknown.
+    int64_t queryLengthNs() const;
 
     // Reports and messages.
     void drainBus();

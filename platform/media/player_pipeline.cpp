@@ -227,6 +227,18 @@ void MediaPlayer::Impl::videoFrameChanged() {
     });
 }
 
+// Asked of the sinks, not of playbin: playbin holds its lock while a query runs, and a decoder
+// that sends an event (new tags, say) under its own lock at that moment waits for playbin's lock
+// in the handler of the event while the query waits for the decoder's: the owner thread would
+// hang (seen with tracker modules that the framework decodes).
+int64_t MediaPlayer::Impl::queryLengthNs() const {
+    for (GstElement* sink : {feed ? feed->sinkElement() : nullptr, video ? video->sinkElement() : nullptr}) {
+        gint64 length = -1;
+        if (sink && gst_element_query_duration(sink, GST_FORMAT_TIME, &length) && length >= 0) return length;
+    }
+    return -1;
+}
+
 void MediaPlayer::Impl::post(std::function<void(Impl&)> task) {
     std::weak_ptr<Impl> weak = weak_from_this();
     queue->postTask([weak, task = std::move(task)] {

@@ -37,6 +37,8 @@ public:
     void restart();
 
     std::optional<VideoFrame> current() const;
+    // The sink, for queries that must not pass through the player's bin.
+    GstElement* sinkElement() const { return GST_ELEMENT(sink_.get()); }
 
 private:
     // Converts the sample into the current frame (under the mutex).
