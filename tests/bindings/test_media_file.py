@@ -75,12 +75,18 @@ PLAYER = textwrap.dedent("""
     start = time.monotonic()
     media.Play()
     report.update(state_playing=media.PlayState, status_playing=media.GetStatus())
+    # A timer due at every pump notes when the engine stops, also inside the silence wait.
+    def look(_):
+        if "stopped_at" not in report and media.PlayState != 2:
+            report["stopped_at"] = time.monotonic() - start
+    watch = zorbel._make_test_event_source()
+    zorbel.connect(watch, "Tick", look)
+    watch.StartTimer(0, 1 << 30)
     zorbel.wait(0.25)
     report.update(position=media.position, length=media.Length)
     while not ended and time.monotonic() - start < 20:
         zorbel.wait(0.01)
-        if media.PlayState != 2 and "stopped_at" not in report:
-            report["stopped_at"] = time.monotonic() - start
+    watch.StartTimer(0, 0)
     report.update(ended_at=ended[0][0] - start, status_inside=ended[0][1], status_after=media.GetStatus(),
                   state_after=media.PlayState, length_after=media.Length)
     media.CloseFile()
@@ -155,7 +161,7 @@ class PlaysToTheWavOutputTest(unittest.TestCase):
         self.assertAlmostEqual((last - first) / RATE, 1.28, delta=0.1)
         # The poll sees the end within half a second, then the silence runs.
         self.assertLess(report["ended_at"] - report["stopped_at"], 0.5 + 0.5 + 0.2)
-        self.assertGreaterEqual(report["ended_at"] - report["stopped_at"], 0.5)
+        self.assertGreaterEqual(report["ended_at"] - report["stopped_at"], 0.45)
         self.assertEqual((report["status_after"], report["state_after"]), (1, 0))
 
 

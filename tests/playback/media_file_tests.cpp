@@ -458,8 +458,15 @@ TEST_F(MediaFileTest, ThePlayerWindowIsSizedAroundTheControlAndCentred) {
     EXPECT_EQ(window::windowClassName(file->timerWindowHandle()), "frmMusicTimer");
 }
 
+size_t threadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<size_t>(std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
+}
+
 TEST_F(MediaFileTest, ReleasingWhilePlayingLeavesNothingBehind) {
-    for (const std::string& song : {wav("a.wav", 2), module("b.mod", 3)}) {
+    std::vector<size_t> threads;
+    const std::string sound = wav("a.wav", 2), tune = module("b.mod", 3);
+    for (const std::string& song : {sound, tune, sound, tune, sound, tune}) {
         auto media = makeRef<MediaFile>();
         media->setAppendSilence(1000);
         ASSERT_EQ(media->OpenFile(song), 1);
@@ -470,7 +477,10 @@ TEST_F(MediaFileTest, ReleasingWhilePlayingLeavesNothingBehind) {
         EXPECT_FALSE(window::isWindow(player));
         EXPECT_FALSE(window::isWindow(timer));
         window::runUntil([] { return false; }, 100ms);  // reports still queued find nobody
+        threads.push_back(threadCount());
     }
+    // The framework's threads go back to their pools: releasing more players adds none.
+    EXPECT_EQ(threads[5], threads[1]);
 }
 
 TEST_F(MediaFileTest, PlayerControlAnswersForTheOpenFile) {
