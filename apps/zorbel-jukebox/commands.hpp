@@ -22,5 +22,6 @@ int mixerCommand(const Arguments& args);     // mixer
 int volumeCommand(const Arguments& args);    // volume [value]
 int cdCommand(const Arguments& args);        // cd [drive] [track]
 int mciCommand(const Arguments& args);       // mci [command string]
+int playCommand(const Arguments& args);      // play <playlist> [--shuffle] [--repeat] [--fade SECONDS] [--silence MS]
 
 }  // namespace zorbel::host

@@ -26,7 +26,9 @@ int usage() {
                  "  mixer                                 the mixer tree with every control's values\n"
                  "  volume [0..65535]                     read or set the software mixer's master volume\n"
                  "  cd [drive] [track]                    the disc's tracks and lengths; play one of them\n"
-                 "  mci [command string]                  send one media control command, or each line read\n");
+                 "  mci [command string]                  send one media control command, or each line read\n"
+                 "  play <playlist> [--shuffle] [--repeat] [--fade SECONDS] [--silence MS]\n"
+                 "                                        play the songs; Ctrl+C stops (fading out with --fade)\n");
     return 2;
 }
 
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
         {"mixer", zorbel::host::mixerCommand}, {"volume", zorbel::host::volumeCommand},
         {"cd", zorbel::host::cdCommand},
         {"mci", zorbel::host::mciCommand},
+        {"play", zorbel::host::playCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) return usage();
     try {

@@ -34,6 +34,8 @@ public:
     // True once a sample reached the stream since the last restart.
     bool started() const { return started_.load(); }
     void setGain(audio::StereoGain gain) { ownGain_.set(gain); }
+    // The sink, for queries that must not pass through the player's bin.
+    GstElement* sinkElement() const { return GST_ELEMENT(sink_.get()); }
 
 private:
     size_t copyPending(int16_t* samples, size_t frames);

@@ -83,6 +83,8 @@ MediaPlayer::~MediaPlayer() { close(); }
 
 void MediaPlayer::setEvents(PlayerEvents events) { impl_->events = std::move(events); }
 
+void MediaPlayer::onVideoFrame(std::function<void()> handler) { impl_->videoFrameReport = std::move(handler); }
+
 bool MediaPlayer::open(const std::string& fileName) {
     close();
     Impl& p = *impl_;
@@ -105,8 +107,7 @@ bool MediaPlayer::open(const std::string& fileName) {
         p.setReadyState(ReadyState::Uninitialized);
         return false;
     }
-    gint64 length = -1;
-    if (gst_element_query_duration(p.pipeline.get(), GST_FORMAT_TIME, &length)) p.openedLengthNs = length;
+    p.openedLengthNs = p.queryLengthNs();
     p.drainBus();  // tags that came with the preroll
     p.playState = PlayState::Stopped;
     p.atEnd = false;
@@ -164,17 +165,14 @@ void MediaPlayer::setPosition(double seconds) {
 bool MediaPlayer::lengthKnown() const {
     const Impl& p = *impl_;
     if (!p.pipeline) return false;
-    gint64 length = -1;
-    if (gst_element_query_duration(p.pipeline.get(), GST_FORMAT_TIME, &length) && length >= 0) return true;
-    return p.openedLengthNs >= 0;
+    return p.queryLengthNs() >= 0 || p.openedLengthNs >= 0;
 }
 
 double MediaPlayer::length() const {
     const Impl& p = *impl_;
     if (!p.pipeline) return 0.0;
-    gint64 length = -1;
-    if (!gst_element_query_duration(p.pipeline.get(), GST_FORMAT_TIME, &length) || length < 0)
-        length = p.openedLengthNs;
+    int64_t length = p.queryLengthNs();
+    if (length < 0) length = p.openedLengthNs;
     return length < 0 ? 0.0 : static_cast<double>(length) / GST_SECOND;
 }
 
@@ -207,6 +205,10 @@ bool MediaPlayer::displayOption(int32_t id) const {
 void MediaPlayer::setDisplayOption(int32_t id, bool value) { impl_->displayOptions[id] = value; }
 
 PlayerError MediaPlayer::lastError() const { return impl_->lastError; }
+
+std::optional<VideoFrame> MediaPlayer::videoFrame() const {
+    return impl_->video ? impl_->video->current() : std::nullopt;
+}
 
 void MediaPlayer::reportClick(int button, int shift, int x, int y) {
     impl_->post([=](Impl& owner) { call(owner.events.click, button, shift, x, y); });
