@@ -11,7 +11,8 @@
 
 namespace zorbel::window::detail {
 
-enum class RemoteOp : uint32_t { Send = 1, Post = 2, Show = 3, Hide = 4 };
+// CopyData: `dataSize` bytes follow the request; they are sent as WM_COPYDATA with wParam as tag.
+enum class RemoteOp : uint32_t { Send = 1, Post = 2, Show = 3, Hide = 4, CopyData = 5 };
 
 struct RemoteRequest {
     uint32_t magic = 0;
@@ -21,7 +22,7 @@ struct RemoteRequest {
     int64_t wParam = 0;
     int64_t lParam = 0;
     uint32_t timeoutMs = 0;  // how long the owner may take to answer a send
-    uint32_t reserved = 0;
+    uint32_t dataSize = 0;
 };
 
 struct RemoteReply {

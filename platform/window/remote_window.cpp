@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frame/text.hpp"
+#include "platform/window/messages.hpp"
 #include "platform/window/remote_protocol.hpp"
 #include "platform/window/runtime_folder.hpp"
 #include "platform/window/window_directory.hpp"
@@ -39,7 +40,8 @@ Connected connectTo(int socketFd, int folderFd, pid_t process) {
 
 // Hands one request to the window's process and returns its reply; nullopt when the process
 // cannot be reached, is not who the entry says, or does not answer before the deadline.
-std::optional<RemoteReply> exchange(const RemoteWindow& target, RemoteRequest request, Deadline deadline) {
+std::optional<RemoteReply> exchange(const RemoteWindow& target, RemoteRequest request, Deadline deadline,
+                                   std::string_view payload = {}) {
     auto folder = detail::openRuntimeFolder(false);
     if (!folder || target.process <= 0) return std::nullopt;
     os::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
@@ -53,8 +55,10 @@ std::optional<RemoteReply> exchange(const RemoteWindow& target, RemoteRequest re
     }
     request.magic = detail::kRemoteMagic;
     request.window = target.window;
+    request.dataSize = static_cast<uint32_t>(payload.size());
     RemoteReply reply;
     if (!detail::writeExactly(socket.get(), &request, sizeof request, deadline) ||
+        !detail::writeExactly(socket.get(), payload.data(), payload.size(), deadline) ||
         !detail::readExactly(socket.get(), &reply, sizeof reply, deadline) || reply.magic != detail::kRemoteMagic) {
         return std::nullopt;
     }
@@ -89,18 +93,37 @@ std::optional<RemoteWindow> findRemoteWindow(std::string_view className) {
     return RemoteWindow{best->process, best->window, std::move(best->className), std::move(best->title)};
 }
 
+namespace {
+
+std::optional<intptr_t> sendAndWait(const RemoteWindow& target, RemoteRequest request,
+                                    std::chrono::milliseconds timeout, std::string_view payload) {
+    if (timeout.count() < 0) timeout = std::chrono::milliseconds(0);
+    request.timeoutMs = static_cast<uint32_t>(std::min<int64_t>(timeout.count(), detail::kMaxRemoteTimeoutMs));
+    auto reply = exchange(target, request, Deadline::clock::now() + timeout + kReplyMargin, payload);
+    if (!reply || reply->delivered == 0) return std::nullopt;
+    return static_cast<intptr_t>(reply->result);
+}
+
+}  // namespace
+
 std::optional<intptr_t> sendRemoteMessage(const RemoteWindow& target, uint32_t message, intptr_t wParam,
                                           intptr_t lParam, std::chrono::milliseconds timeout) {
-    if (timeout.count() < 0) timeout = std::chrono::milliseconds(0);
     RemoteRequest request;
     request.op = RemoteOp::Send;
     request.message = message;
     request.wParam = wParam;
     request.lParam = lParam;
-    request.timeoutMs = static_cast<uint32_t>(std::min<int64_t>(timeout.count(), detail::kMaxRemoteTimeoutMs));
-    auto reply = exchange(target, request, Deadline::clock::now() + timeout + kReplyMargin);
-    if (!reply || reply->delivered == 0) return std::nullopt;
-    return static_cast<intptr_t>(reply->result);
+    return sendAndWait(target, request, timeout, {});
+}
+
+std::optional<intptr_t> sendRemoteData(const RemoteWindow& target, intptr_t tag, std::string_view bytes,
+                                       std::chrono::milliseconds timeout) {
+    if (bytes.size() > kMaxRemoteDataBytes) return std::nullopt;
+    RemoteRequest request;
+    request.op = RemoteOp::CopyData;
+    request.message = WM_COPYDATA;
+    request.wParam = tag;
+    return sendAndWait(target, request, timeout, bytes);
 }
 
 bool postRemoteMessage(const RemoteWindow& target, uint32_t message, intptr_t wParam, intptr_t lParam) {

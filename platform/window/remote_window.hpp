@@ -52,6 +52,11 @@ std::optional<RemoteWindow> findRemoteWindow(std::string_view className);
 // window is gone, the connection is refused, or the owner does not answer in time.
 std::optional<intptr_t> sendRemoteMessage(const RemoteWindow& target, uint32_t message, intptr_t wParam,
                                           intptr_t lParam, std::chrono::milliseconds timeout = kRemoteSendTimeout);
+// Sends WM_COPYDATA: the window receives a CopyData with the tag and a copy of the bytes (at
+// most kMaxRemoteDataBytes) and its result comes back as for sendRemoteMessage.
+inline constexpr size_t kMaxRemoteDataBytes = 1 << 20;
+std::optional<intptr_t> sendRemoteData(const RemoteWindow& target, intptr_t tag, std::string_view bytes,
+                                       std::chrono::milliseconds timeout = kRemoteSendTimeout);
 // Queues the message for the window's thread; false when it could not be handed over.
 bool postRemoteMessage(const RemoteWindow& target, uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0);
 // Shows (in its normal state) or hides the window on its owner thread; false when the request

@@ -11,8 +11,10 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "frame/error.hpp"
+#include "platform/window/messages.hpp"
 #include "platform/window/remote_protocol.hpp"
 #include "platform/window/remote_window.hpp"
 #include "platform/window/runtime_folder.hpp"
@@ -124,20 +126,34 @@ private:
         if (!client || peerUser(client.get()) != ::geteuid()) return;
         RemoteRequest request;
         if (!readExactly(client.get(), &request, sizeof request, Deadline::clock::now() + kRequestTime)) return;
-        if (request.magic != kRemoteMagic) return;
+        if (request.magic != kRemoteMagic || request.dataSize > kMaxRemoteDataBytes) return;
+        std::string payload(request.dataSize, '\0');
+        if (!readExactly(client.get(), payload.data(), payload.size(), Deadline::clock::now() + kRequestTime)) return;
         RemoteReply reply;
         reply.magic = kRemoteMagic;
-        if (isPublished(request.window)) carryOut(request, reply);
+        if (isPublished(request.window)) carryOut(request, payload, reply);
         writeExactly(client.get(), &reply, sizeof reply, Deadline::clock::now() + kRequestTime);
     }
 
-    static void carryOut(const RemoteRequest& request, RemoteReply& reply) {
+    void carryOut(const RemoteRequest& request, std::string& payload, RemoteReply& reply) {
         const WindowHandle window = request.window;
+        const auto timeout = std::chrono::milliseconds(std::min(request.timeoutMs, kMaxRemoteTimeoutMs));
         switch (request.op) {
             case RemoteOp::Send: {
-                auto timeout = std::chrono::milliseconds(std::min(request.timeoutMs, kMaxRemoteTimeoutMs));
                 auto result = sendMessageTimeout(window, request.message, static_cast<intptr_t>(request.wParam),
                                                  static_cast<intptr_t>(request.lParam), timeout);
+                reply.delivered = result.has_value();
+                reply.result = result.value_or(0);
+                return;
+            }
+            case RemoteOp::CopyData: {
+                auto block = std::make_shared<CopyBlock>();
+                block->bytes = std::move(payload);
+                block->data = CopyData{static_cast<intptr_t>(request.wParam), block->bytes.data(), block->bytes.size()};
+                auto result = sendMessageTimeout(window, WM_COPYDATA, block->data.tag,
+                                                 reinterpret_cast<intptr_t>(&block->data), timeout);
+                // A send that timed out may still be delivered later: its block must outlive it.
+                if (!result) keepUntilStop(std::move(block));
                 reply.delivered = result.has_value();
                 reply.result = result.value_or(0);
                 return;
@@ -158,8 +174,19 @@ private:
         }
     }
 
+    struct CopyBlock {
+        std::string bytes;
+        CopyData data;
+    };
+
+    void keepUntilStop(std::shared_ptr<CopyBlock> block) {
+        std::lock_guard lock(mutex_);
+        lateBlocks_.push_back(std::move(block));
+    }
+
     std::mutex mutex_;
     std::set<WindowHandle> published_;
+    std::vector<std::shared_ptr<CopyBlock>> lateBlocks_;
     os::UniqueFd folder_;
     os::UniqueFd socket_;
     os::UniqueFd wake_;

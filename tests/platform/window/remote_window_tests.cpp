@@ -51,6 +51,12 @@ fs::path windowsFolder() { return registry::rootFolder() / "run" / "windows"; }
                 case kTick: ++ticks; return 0;
                 case kHang: std::this_thread::sleep_for(std::chrono::milliseconds(w)); return 0;
                 case kVisible: return isWindowVisible(self) ? 1 : 0;
+                case WM_COPYDATA: {  // answers the tag times 1000 plus the bytes' sum
+                    const auto* block = reinterpret_cast<const CopyData*>(l);
+                    intptr_t sum = 0;
+                    for (size_t i = 0; i < block->size; ++i) sum += static_cast<const unsigned char*>(block->data)[i];
+                    return block->tag * 1000 + sum;
+                }
                 case WM_CLOSE: closed = true; destroyWindow(self); return 0;
                 default: return defaultWindowProc(self, m, w, l);
             }
@@ -123,6 +129,9 @@ TEST(RemoteWindows, FoundByClassNameAndAnswersSendsPostsAndVisibility) {
     EXPECT_FALSE(findRemoteWindow("Remote Test Other"));
 
     EXPECT_EQ(sendRemoteMessage(*target, kAdd, 40, -2), 38);
+    EXPECT_EQ(sendRemoteData(*target, 7, std::string("\x01\x02\0\xff", 4)), 7000 + 1 + 2 + 255);
+    EXPECT_EQ(sendRemoteData(*target, 2, ""), 2000);
+    EXPECT_FALSE(sendRemoteData(*target, 2, std::string(kMaxRemoteDataBytes + 1, 'x')));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(postRemoteMessage(*target, kTick));
     EXPECT_TRUE(eventually([&] { return sendRemoteMessage(*target, kCount, 0, 0) == 3; }));
 
