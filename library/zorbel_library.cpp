@@ -14,6 +14,7 @@
 #include "mixer/mixer_enums.hpp"
 #include "mixer/mixer_lines.hpp"
 #include "mixer/mixers.hpp"
+#include "playback/media_file.hpp"
 #include "playback/mod_file.hpp"
 #include "tools/tools_c.hpp"
 #include "voices/voice_users.hpp"
@@ -34,6 +35,7 @@ const LibraryInfo& zorbelLibrary() {
             {"MediaLibrary", &createObject<jukebox::MediaLibrary>},
             {"Playlist", &createObject<jukebox::Playlist>},
             {"MODFile", &createObject<playback::MODFile>},
+            {"MediaFile", &createObject<playback::MediaFile>},
             {"VoiceUsers", &createObject<voices::VoiceUsers>},
             {"VoiceSets", &createObject<voices::VoiceSets>},
             {"Voices", &createObject<voices::Voices>},

@@ -138,6 +138,11 @@ const modules::ModuleInfo& MODFile::facts() {
     return info_;
 }
 
+int32_t MODFile::status() {
+    if (status_ == kPlaying && !moduleSystem().stillPlaying(playHandle_)) StopPlay();
+    return status_;
+}
+
 std::string MODFile::SongTitle() {
     if (status_ < kLoaded) return "";
     return modules::titleText(facts().songName);

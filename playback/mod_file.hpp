@@ -36,7 +36,8 @@ public:
     int32_t ChannelCount() { return static_cast<int32_t>(facts().numChannels); }
     std::string SongTitle();
     std::string Filename() const { return status_ >= kLoaded ? fileName_ : std::string(); }
-    int32_t status() const { return status_; }
+    // A module that has played to its end by itself (no loop) counts as loaded again.
+    int32_t status();
 
 private:
     // The loaded module's facts, read once per module; zero before a module is loaded.

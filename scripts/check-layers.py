@@ -37,6 +37,7 @@ SIDEWAYS = {
     "platform/mixer": {"platform/audio", "platform/registry", "platform/system"},
     "platform/modules": {"platform/audio", "platform/system", "platform/mixer"},
     "platform/media": {"platform/audio", "platform/mixer", "platform/window", "platform/system"},
+    "playback": {"mixer"},
     "jukebox": {"playback"},
     "tools": {"imaging", "jukebox"},
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "apps/zorbel-jukebox/command_args.hpp"
 #include "apps/zorbel-jukebox/host.hpp"
 #include "jukebox/song_scan.hpp"
 #include "library/zorbel_library.hpp"
@@ -15,34 +16,6 @@ namespace zorbel::host {
 namespace {
 
 void print(const std::string& line) { std::printf("%s\n", line.c_str()); }
-
-bool hasFlag(const Arguments& args, const std::string& flag) {
-    for (const std::string& a : args) {
-        if (a == flag) return true;
-    }
-    return false;
-}
-
-std::optional<std::string> option(const Arguments& args, const std::string& name) {
-    for (size_t i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] == name) return args[i + 1];
-    }
-    return std::nullopt;
-}
-
-int usage(const char* text) {
-    std::fprintf(stderr, "usage: zorbel-jukebox %s\n", text);
-    return 2;
-}
-
-ObjectRef openPlaylist(const std::string& file, const Arguments& args) {
-    ObjectRef playlist = create("ZorbelKit.Playlist");
-    if (!call(playlist, "LoadPlaylist", {Variant(file)}).toBool()) throw Error::runtime(err::kFileNotFound);
-    let(playlist, "ReadSongTitle", Variant(true));
-    if (hasFlag(args, "--repeat")) let(playlist, "Repeat", Variant::integer(2));
-    if (hasFlag(args, "--shuffle")) let(playlist, "Shuffle", Variant(true));
-    return playlist;
-}
 
 // The current song as "position/count  title  (path)"; empty when there is none.
 std::string currentSong(const ObjectRef& playlist) {
@@ -263,6 +236,9 @@ int demoCommand(const Arguments& args) {
     print("");
     print("== Looking a song up");
     step(lookupCommand({folder + "/more/Second Light.mp3"}));
+    print("");
+    print("== Playing the demo (MP3 and WAV through the player control, the module through the module engine)");
+    step(playCommand({playlist}));
     return failed != 0 ? 1 : 0;
 }
 

@@ -20,5 +20,6 @@ int lookupCommand(const Arguments& args);    // lookup <file>
 int demoCommand(const Arguments& args);      // demo <folder>
 int mixerCommand(const Arguments& args);     // mixer
 int volumeCommand(const Arguments& args);    // volume [value]
+int playCommand(const Arguments& args);      // play <playlist> [--shuffle] [--repeat] [--fade SECONDS] [--silence MS]
 
 }  // namespace zorbel::host

@@ -24,7 +24,9 @@ int usage() {
                  "  lookup <file>                         a song's row and details\n"
                  "  demo <folder>                         all of the above on the bundled demo\n"
                  "  mixer                                 the mixer tree with every control's values\n"
-                 "  volume [0..65535]                     read or set the software mixer's master volume\n");
+                 "  volume [0..65535]                     read or set the software mixer's master volume\n"
+                 "  play <playlist> [--shuffle] [--repeat] [--fade SECONDS] [--silence MS]\n"
+                 "                                        play the songs; Ctrl+C stops (fading out with --fade)\n");
     return 2;
 }
 
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
         {"library", zorbel::host::libraryCommand}, {"lookup", zorbel::host::lookupCommand},
         {"demo", zorbel::host::demoCommand},
         {"mixer", zorbel::host::mixerCommand}, {"volume", zorbel::host::volumeCommand},
+        {"play", zorbel::host::playCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) return usage();
     try {

@@ -1,5 +1,6 @@
 // zorbel-make-demo: writes the bundled demo into a folder: short MP3 files (sine tones encoded
-// with LAME) with ID3v1 tags, and a playlist with a plain entry, a comment and a dynamic entry.
+// with LAME) with ID3v1 tags, a WAV chime and a tracker module, and a playlist with plain
+// entries, a comment and a dynamic entry.
 // Usage: zorbel-make-demo <folder>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "apps/zorbel-make-demo/demo_songs.hpp"
 #include "apps/zorbel-make-demo/tone_mp3.hpp"
 #include "jukebox/id3v1_tag.hpp"
 
@@ -41,6 +43,13 @@ void writeSong(const fs::path& folder, const Song& song) {
     if (!zorbel::jukebox::writeTag(path.string(), tag)) throw std::runtime_error("cannot tag " + path.string());
 }
 
+void writeModule(const fs::path& path) {
+    const std::vector<uint8_t> module = zorbel::demo::makeTuneModule("Little Tune");
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,9 +66,13 @@ int main(int argc, char** argv) {
     };
     try {
         for (const Song& song : songs) writeSong(folder, song);
+        zorbel::demo::writeChimeWav((folder / "Chime.wav").string(), kSeconds);
+        writeModule(folder / "Little Tune.mod");
         std::ofstream playlist(folder / "demo.m3u", std::ios::binary);
         playlist << "# Zorbel demo playlist\r\n"
                  << (folder / "Overture.mp3").string() << "\r\n"
+                 << (folder / "Chime.wav").string() << "\r\n"
+                 << (folder / "Little Tune.mod").string() << "\r\n"
                  << "\r\n"
                  << "!cmd_dynentr:" << (folder / "more").string() << "/*.mp3+\r\n";
         if (!playlist) throw std::runtime_error("cannot write the playlist");

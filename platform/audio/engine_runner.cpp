@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/audio/quiet_probe.hpp"
+
 namespace zorbel::audio {
 
 namespace {
@@ -34,12 +36,13 @@ int16_t toSample(float value) {
 
 EngineRunner::EngineRunner(const OutputConfig& config, std::shared_ptr<EngineCore> core)
     : core_(std::move(core)), masterRamp_(core_->masterGain.get()) {
-    loopback_ = loopbackFunctions();
     bool opened = false;
-    if (config.kind == OutputKind::Device) {
-        opened = openDevice();
-        if (!opened) noticeNoDevice();
+    {
+        const QuietProbe quiet;  // the one notice below says what went wrong
+        loopback_ = loopbackFunctions();
+        if (config.kind == OutputKind::Device) opened = openDevice();
     }
+    if (config.kind == OutputKind::Device && !opened) noticeNoDevice();
     if (!opened) {
         OutputConfig fallback = config.kind == OutputKind::Wav ? config : OutputConfig{OutputKind::None, {}};
         opened = openLoopback(fallback);

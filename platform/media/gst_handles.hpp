@@ -48,6 +48,10 @@ using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 using FeatureListPtr = std::unique_ptr<GList, PluginFeatureListFree>;
 
+// The stream time of the buffer's first frame in nanoseconds (its place in the media, which a
+// seek or a loop does not shift), from the sample's segment; -1 when the buffer has no time.
+int64_t streamTimeOf(GstSample* sample, GstBuffer* buffer);
+
 // A mapped buffer, unmapped when the owner goes.
 class MappedBuffer {
 public:

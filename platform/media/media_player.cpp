@@ -83,6 +83,8 @@ MediaPlayer::~MediaPlayer() { close(); }
 
 void MediaPlayer::setEvents(PlayerEvents events) { impl_->events = std::move(events); }
 
+void MediaPlayer::onVideoFrame(std::function<void()> handler) { impl_->videoFrameReport = std::move(handler); }
+
 bool MediaPlayer::open(const std::string& fileName) {
     close();
     Impl& p = *impl_;
@@ -207,6 +209,10 @@ bool MediaPlayer::displayOption(int32_t id) const {
 void MediaPlayer::setDisplayOption(int32_t id, bool value) { impl_->displayOptions[id] = value; }
 
 PlayerError MediaPlayer::lastError() const { return impl_->lastError; }
+
+std::optional<VideoFrame> MediaPlayer::videoFrame() const {
+    return impl_->video ? impl_->video->current() : std::nullopt;
+}
 
 void MediaPlayer::reportClick(int button, int shift, int x, int y) {
     impl_->post([=](Impl& owner) { call(owner.events.click, button, shift, x, y); });

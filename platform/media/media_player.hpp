@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/media/player_error.hpp"
 #include "platform/media/player_states.hpp"
+#include "platform/media/video_feed.hpp"
 
 namespace zorbel::media {
 
@@ -38,6 +40,9 @@ public:
     MediaPlayer& operator=(const MediaPlayer&) = delete;
 
     void setEvents(PlayerEvents events);
+    // Called on the owner thread when a new picture of a video became current (read it with
+    // videoFrame()); reports that come faster than the queue is pumped are merged into one.
+    void onVideoFrame(std::function<void()> handler);
 
     bool open(const std::string& fileName);
     void close();
@@ -72,6 +77,10 @@ public:
     void setDisplayOption(int32_t id, bool value);
 
     PlayerError lastError() const;
+
+    // The picture of a video that belongs to the position: the first one once the file is
+    // open, then the one due as the sound plays. None for a file without video.
+    std::optional<VideoFrame> videoFrame() const;
 
     // A click on the control's surface (from any thread): reported through the queue.
     void reportClick(int button, int shift, int x, int y);

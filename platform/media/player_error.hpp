@@ -6,10 +6,12 @@
 // control's own failures use the numbers below. The text is the framework's message, in the
 // user's language where the framework has a translation.
 
-#include <glib.h>
-
 #include <cstdint>
 #include <string>
+
+// The framework's error record, declared here so that users of the control need none of the
+// framework's headers.
+typedef struct _GError GError;
 
 namespace zorbel::media {
 

@@ -3,6 +3,7 @@
 // by a handler on the framework's threads, kept in the inbox and handed to the owner thread
 // by a task on its message queue; open() reads the inbox directly while it waits.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -14,6 +15,7 @@
 #include "platform/media/audio_feed.hpp"
 #include "platform/media/gst_handles.hpp"
 #include "platform/media/media_player.hpp"
+#include "platform/media/video_feed.hpp"
 
 namespace zorbel::audio {
 class Stream;
@@ -58,13 +60,18 @@ struct MediaPlayer::Impl : std::enable_shared_from_this<MediaPlayer::Impl> {
     void setReadyState(ReadyState state);
     void post(std::function<void(Impl&)> task);
     void updateGain();
+    // Engine thread: the current video frame changed; tells the owner once per pump.
+    void videoFrameChanged();
 
     std::shared_ptr<window::MessageQueue> queue;
     PlayerEvents events;
+    std::function<void()> videoFrameReport;
     std::shared_ptr<BusInbox> inbox = std::make_shared<BusInbox>();
 
     ElementPtr pipeline;
     std::shared_ptr<AudioFeed> feed;
+    std::shared_ptr<VideoFeed> video;
+    std::atomic<bool> videoReportPending{false};
     std::shared_ptr<audio::Stream> stream;
     TagListPtr tags;
     std::string fileName;

@@ -14,9 +14,12 @@
 namespace zorbel::media {
 namespace {
 
-// playbin's "flags": audio only. Video joins as a video sink once a surface takes the frames;
-// no soft volume, so the samples reach the engine untouched and the gain is applied once.
+// playbin's "flags": video and audio; no soft volume, so the samples reach the engine untouched
+// and the gain is applied once.
+constexpr guint kPlayVideo = 0x1;
 constexpr guint kPlayAudio = 0x2;
+// Decoded pictures waiting in the video sink: the decoder stays this close to the sound.
+constexpr guint kVideoSinkBuffers = 2;
 // Decoded sound waiting in the sink: enough to ride over a slow decoder step, small enough that
 // a seek or a stop drops little work.
 constexpr guint kSinkBuffers = 8;
@@ -82,6 +85,18 @@ AppSinkPtr makeAudioSink(int rate) {
     return owned;
 }
 
+AppSinkPtr makeVideoSink() {
+    GstElement* sink = gst_element_factory_make("appsink", "video");
+    if (!sink) return nullptr;
+    AppSinkPtr owned(GST_APP_SINK(gst_object_ref_sink(sink)));
+    gst_app_sink_set_caps(owned.get(), videoSinkCaps().get());
+    gst_app_sink_set_max_buffers(owned.get(), kVideoSinkBuffers);
+    gst_app_sink_set_drop(owned.get(), FALSE);
+    // The sound sets the pace: the feed takes each picture when the sound reaches its time.
+    g_object_set(owned.get(), "sync", FALSE, nullptr);
+    return owned;
+}
+
 }  // namespace
 
 bool MediaPlayer::Impl::buildPipeline(const std::string& name) {
@@ -96,13 +111,16 @@ bool MediaPlayer::Impl::buildPipeline(const std::string& name) {
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     const int rate = audio::Engine::instance().mixingRate();
     AppSinkPtr sink = makeAudioSink(rate);
-    if (!playbin || !sink) {
+    AppSinkPtr videoSink = makeVideoSink();
+    if (!playbin || !sink || !videoSink) {
         if (playbin) gst_object_unref(gst_object_ref_sink(playbin));
         failure = playerError(kNoPipeline, "The media framework lacks the playbin or appsink element");
         return false;
     }
     pipeline.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
-    g_object_set(pipeline.get(), "uri", uri.get(), "flags", kPlayAudio, "audio-sink", sink.get(), nullptr);
+    g_object_set(pipeline.get(), "uri", uri.get(), "flags", kPlayVideo | kPlayAudio, "audio-sink", sink.get(),
+                 "video-sink", videoSink.get(), nullptr);
+    video = std::make_shared<VideoFeed>(std::move(videoSink));
     feed = std::make_shared<AudioFeed>(std::move(sink), rate, mixerapi::sourceLineGain(mixerapi::SourceLine::Wave));
     updateGain();
 
@@ -150,13 +168,20 @@ bool MediaPlayer::Impl::waitUntilReady() {
 
 void MediaPlayer::Impl::attachStream() {
     std::weak_ptr<AudioFeed> weakFeed = feed;
-    stream = audio::Engine::instance().createStream({audio::Engine::instance().mixingRate(), 2},
-                                                    [weakFeed](int16_t* samples, size_t frames) -> size_t {
-                                                        auto feed = weakFeed.lock();
-                                                        return feed ? feed->render(samples, frames) : 0;
-                                                    });
-    if (!stream) return;
+    std::weak_ptr<VideoFeed> weakVideo = video;
     std::weak_ptr<Impl> weak = weak_from_this();
+    stream = audio::Engine::instance().createStream(
+        {audio::Engine::instance().mixingRate(), 2}, [weakFeed, weakVideo, weak](int16_t* samples, size_t frames) {
+            auto feed = weakFeed.lock();
+            if (!feed) return size_t{0};
+            const size_t filled = feed->render(samples, frames);
+            auto video = weakVideo.lock();
+            if (video && video->advanceTo(std::llround(feed->position() * kNanosPerSecond)))
+                if (auto owner = weak.lock()) owner->videoFrameChanged();
+            return filled;
+        });
+    if (!stream) return;
+    if (video->takePreroll()) videoFrameChanged();
     stream->onFinished([weak] {
         if (auto owner = weak.lock()) owner->streamEnded();
     });
@@ -173,6 +198,7 @@ void MediaPlayer::Impl::tearDown() {
     }
     pipeline.reset();
     feed.reset();
+    video.reset();
     inbox->take();
     tags.reset();
     openedLengthNs = -1;
@@ -185,8 +211,20 @@ void MediaPlayer::Impl::seekTo(double seconds) {
     gst_element_seek_simple(pipeline.get(), GST_FORMAT_TIME,
                             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), target);
     feed->restartAt(seconds);
+    video->restart();
     atEnd = false;
     if (wasRunning) stream->play();
+}
+
+void MediaPlayer::Impl::videoFrameChanged() {
+    if (videoReportPending.exchange(true)) return;
+    post([](Impl& owner) {
+        owner.videoReportPending = false;
+        if (owner.videoFrameReport) {
+            const auto handler = owner.videoFrameReport;  // it may replace itself
+            handler();
+        }
+    });
 }
 
 void MediaPlayer::Impl::post(std::function<void(Impl&)> task) {

@@ -178,6 +178,11 @@ bool ModuleSystem::getPlayStatus(PlayHandle play, PlayStatus& status) {
     return true;
 }
 
+bool ModuleSystem::stillPlaying(PlayHandle play) {
+    Play* p = playOf(play);
+    return p && p->stream->playing();
+}
+
 bool ModuleSystem::setPosition(PlayHandle play, int32_t order) {
     Play* p = playOf(play);
     if (!p || order < 0 || static_cast<uint32_t>(order) >= p->loaded->info().songLength) return false;

@@ -42,6 +42,8 @@ public:
     PlayHandle playModule(ModuleHandle module, bool loop);
     bool stopModule(PlayHandle play);
     bool getPlayStatus(PlayHandle play, PlayStatus& status);
+    // False once a play that does not loop has been heard to its end (or was stopped).
+    bool stillPlaying(PlayHandle play);
     bool setPosition(PlayHandle play, int32_t order);
     bool setMusicVolume(PlayHandle play, int32_t volume);  // 0..64
     bool getModuleInfo(ModuleHandle module, ModuleInfo& info);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "apps/zorbel-make-demo/tone_mp3.hpp"
 #include "frame/class_builder.hpp"
 #include "platform/window/message_box.hpp"
 #include "platform/window/messages.hpp"
@@ -143,6 +144,13 @@ void defineTestSupport(py::module_& m) {
         "_make_test_event_source", [] { return wrap(ObjectRef(makeRef<TestEventSource>()->asDispatch())); },
         "An object of the module's own test class (not part of the library).");
     m.def("_live_objects", &Object::liveObjects, "The number of library objects alive in this module.");
+    m.def(
+        "_tone_mp3",
+        [](double frequency, double seconds) {
+            const std::vector<unsigned char> frames = demo::encodeToneMp3(frequency, seconds);
+            return py::bytes(reinterpret_cast<const char*>(frames.data()), frames.size());
+        },
+        "A sine tone as MP3 frames (mono, 44.1 kHz, 64 kbit/s), as the demo songs are made.");
     m.attr("_TestRecord") = recordClass(testRecordInfo());
 }
 

@@ -35,7 +35,7 @@ TEST(ClassTable, HoldsEveryClassWithDistinctIdentifiers) {
 
 TEST(ClassTable, EveryRowPairsWithItsFactory) {
     testing::expectRowsAndFactoriesPair(
-        lib(), {"MIDIFile", "MCIDevices", "MCIDevice", "AudioCD", "FormBackground", "ImageTile", "MediaFile",
+        lib(), {"MIDIFile", "MCIDevices", "MCIDevice", "AudioCD", "FormBackground", "ImageTile",
                 "SoundBuffer", "ImageData24", "FileIcon"});
 }
 

@@ -66,6 +66,22 @@ TEST_F(MODFileTest, StatusWalksThroughItsStates) {
     m->ShutdownSoundSystem();  // harmless
 }
 
+TEST_F(MODFileTest, AModuleThatEndsByItselfIsNoLongerPlaying) {
+    auto once = makeRef<MODFile>(), looped = makeRef<MODFile>();
+    ASSERT_TRUE(once->OpenFile(module("once.mod", {.orders = {0}})));
+    ASSERT_TRUE(looped->OpenFile(module("looped.mod", {.orders = {0}})));
+    ASSERT_TRUE(once->Play(false));
+    ASSERT_TRUE(looped->Play(true));
+    EXPECT_EQ(once->status(), 2);
+    // One order lasts 0.64 s; the engine renders the rest at once.
+    ASSERT_TRUE(audio::Engine::instance().renderAhead(1.5));
+    EXPECT_TRUE(window::runUntil([&] { return once->status() == 1; }, 2s));
+    EXPECT_EQ(once->CurrentPosition(), 0);
+    EXPECT_EQ(looped->status(), 2);
+    ASSERT_TRUE(once->Play(false));  // starts over
+    EXPECT_EQ(once->status(), 2);
+}
+
 TEST_F(MODFileTest, SharedSystemCountsItsUsers) {
     auto first = makeRef<MODFile>(), second = makeRef<MODFile>();
     EXPECT_TRUE(first->InitSoundSystem(""));

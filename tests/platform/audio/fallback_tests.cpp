@@ -1,6 +1,6 @@
-// A machine whose sound device cannot be opened: the engine says so once and plays to no
-// output, still in real time. Its own program, because OpenAL Soft reads its driver list
-// once per process.
+// A machine whose sound device cannot be opened: the engine says so once (and the sound
+// libraries say nothing) and plays to no output, still in real time. Its own program, because
+// OpenAL Soft reads its driver list and log level once per process.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,9 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(AudioFallbackTest, NoDeviceMeansNoOutputWithOneNotice) {
-    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    // The ALSA driver asked for a card that does not exist, as on a machine without one.
+    setenv("ALSOFT_DRIVERS", "alsa", 1);
+    setenv("ALSA_CARD", "zorbel-no-such-card", 1);
     setenv("ZORBEL_AUDIO_OUTPUT", "device", 1);
     ::testing::internal::CaptureStderr();
     Engine& engine = Engine::instance();

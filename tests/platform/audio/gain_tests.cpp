@@ -114,5 +114,50 @@ TEST(MasterGainTest, ScalesEachOutputChannelAfterMixing) {
     EXPECT_EQ(loud, 22050u);
 }
 
+
+// A 44.1 kHz 16-bit stereo source at full master gain reaches the WAV output unchanged: the
+// extremes, one-step values, a silent stretch (no dither noise may appear in it) and a sine.
+TEST(MasterGainTest, FullGainPassesEverySampleBitForBitIncludingSilence) {
+    std::vector<int16_t> source;
+    const int16_t extremes[] = {32767, -32768, 1, -1, 0, 2, -2, 16384, -16384, 12345, -54};
+    for (int16_t v : extremes) source.insert(source.end(), {v, static_cast<int16_t>(-v - 1)});
+    source.resize(source.size() + 2 * 44100 / 4, 0);  // a quarter second of silence
+    for (int i = 0; i < 44100 / 4; ++i) {
+        const auto v = static_cast<int16_t>(20000 * std::sin(2 * M_PI * 441.0 * i / 44100));
+        source.insert(source.end(), {v, static_cast<int16_t>(v / 3)});
+    }
+    source.resize(source.size() + 2 * 44100 / 4, 0);
+    source.insert(source.end(), {1, 0, 0, -1});  // the last sound is one step
+
+    WavOutput output;
+    Engine& engine = Engine::instance();
+    engine.setMasterGain(1.0f);
+    auto stream = engine.createStream({44100, 2}, [&source, at = size_t{0}](int16_t* out, size_t frames) mutable {
+        const size_t n = std::min(frames, (source.size() - at) / 2);
+        std::copy_n(source.data() + at, 2 * n, out);
+        at += 2 * n;
+        return n;
+    });
+    bool finished = false;
+    stream->onFinished([&] { finished = true; });
+    stream->play();
+    ASSERT_TRUE(window::runUntil([&] { return finished; }, 5000ms));
+    engine.shutdown();
+    auto wav = testing::readWav(output.path());
+    ASSERT_TRUE(wav);
+    ASSERT_EQ(wav->sampleRate, 44100);
+    // The stream starts somewhere in the output: find its first frame, then compare all of it.
+    const auto& out = wav->samples;
+    auto first = std::search(out.begin(), out.end(), source.begin(), source.begin() + 4);
+    ASSERT_NE(first, out.end()) << "the stream's first frames are not in the output";
+    const auto start = static_cast<size_t>(first - out.begin());
+    ASSERT_GE(out.size() - start, source.size());
+    for (size_t i = 0; i < source.size(); ++i) ASSERT_EQ(out[start + i], source[i]) << "sample " << i;
+    // Before and after the stream the output is exactly silent.
+    EXPECT_TRUE(std::all_of(out.begin(), first, [](int16_t s) { return s == 0; }));
+    EXPECT_TRUE(std::all_of(out.begin() + static_cast<long>(start + source.size()), out.end(),
+                            [](int16_t s) { return s == 0; }));
+}
+
 }  // namespace
 }  // namespace zorbel::audio

@@ -129,6 +129,7 @@ TEST_F(MediaPlayerTest, A44kStereoWavReachesTheOutputBitForBit) {
     ASSERT_TRUE(playToEnd());
     EXPECT_EQ(player.playState(), PlayState::Stopped);
     EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(player.videoFrame());  // a sound file has no pictures
 
     const testing::WavContents wav = heard();
     const size_t start = firstSoundingFrame(wav);

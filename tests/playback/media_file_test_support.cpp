@@ -1,0 +1,108 @@
+#include "tests/playback/media_file_test_support.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/window/messages.hpp"
+#include "platform/window/timer.hpp"
+#include "platform/window/window.hpp"
+
+namespace zorbel::testing {
+
+class EventLog::Sink final : public com::IDispatch {
+public:
+    explicit Sink(EventLog& log) : log_(log) {}
+    com::HResult QueryInterface(const com::Guid& iid, void** object) override {
+        if (iid != com::IID_IUnknown && iid != com::IID_IDispatch) return com::kNoInterface;
+        AddRef();
+        *object = static_cast<com::IDispatch*>(this);
+        return com::kOk;
+    }
+    uint32_t AddRef() override { return ++refs_; }
+    uint32_t Release() override {
+        const uint32_t left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    com::HResult GetIDOfName(std::string_view, int32_t*) override { return com::kUnknownName; }
+    const ClassInfo* GetTypeInfo() override { return nullptr; }
+    com::HResult Invoke(int32_t id, uint16_t, Variant*, size_t, Variant*, com::ExcepInfo*) override {
+        static const char* const names[] = {"EndOfMedia", "MediaError", "UserCanceled"};
+        if (id < 1 || id > 3) return com::kOk;
+        const std::string name = names[id - 1];
+        log_.seen_.push_back(name);
+        if (auto it = log_.actions_.find(name); it != log_.actions_.end()) {
+            const std::function<void()> action = it->second;
+            action();
+        }
+        return com::kOk;
+    }
+
+private:
+    ~Sink() = default;
+    EventLog& log_;
+    std::atomic<uint32_t> refs_{0};
+};
+
+EventLog::EventLog(playback::MediaFile& file) : file_(&file), sink_(new Sink(*this)) {
+    file.Advise(sink_.get(), &cookie_);
+}
+
+EventLog::~EventLog() { file_->Unadvise(cookie_); }
+
+size_t EventLog::count(const std::string& name) const {
+    return static_cast<size_t>(std::count(seen_.begin(), seen_.end(), name));
+}
+
+EveryPump::EveryPump(std::function<void()> check) : check_(std::move(check)) {
+    window::WindowOptions options;
+    options.className = "MediaFileTestHook";
+    options.proc = [this](window::WindowHandle handle, uint32_t message, intptr_t wParam, intptr_t lParam) {
+        if (message == window::WM_TIMER) {
+            check_();
+            return intptr_t{0};
+        }
+        return window::defaultWindowProc(handle, message, wParam, lParam);
+    };
+    window_ = window::OwnedWindow(std::move(options));
+    window::setTimer(window_.get(), 1, 0);
+}
+
+namespace {
+
+void putLe(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+std::string wavBytes(const std::vector<int16_t>& samples, int channels, int rate) {
+    const auto dataSize = static_cast<uint32_t>(samples.size() * 2);
+    std::string out = "RIFF";
+    putLe(out, 36 + dataSize, 4);
+    out += "WAVEfmt ";
+    putLe(out, 16, 4);
+    putLe(out, 1, 2);
+    putLe(out, static_cast<uint32_t>(channels), 2);
+    putLe(out, static_cast<uint32_t>(rate), 4);
+    putLe(out, static_cast<uint32_t>(rate * channels * 2), 4);
+    putLe(out, static_cast<uint32_t>(channels * 2), 2);
+    putLe(out, 16, 2);
+    out += "data";
+    putLe(out, dataSize, 4);
+    for (int16_t s : samples) putLe(out, static_cast<uint16_t>(s), 2);
+    return out;
+}
+
+std::vector<int16_t> noise(size_t frames) {
+    std::vector<int16_t> samples(frames * 2);
+    uint32_t state = 12345;
+    for (int16_t& s : samples) {
+        state = state * 1664525u + 1013904223u;
+        s = static_cast<int16_t>(static_cast<int32_t>(state >> 16) - 32768);
+        if (s == 0) s = 1;
+    }
+    return samples;
+}
+
+}  // namespace zorbel::testing
