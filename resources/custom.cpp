@@ -1,5 +1,8 @@
 #include "resources/custom.hpp"
 
+#include <string>
+
+#include "frame/error.hpp"
 #include "frame/text.hpp"
 #include "resources/embedded_programs.hpp"
 
@@ -34,6 +37,12 @@ std::optional<std::span<const uint8_t>> loadCustom(std::string_view type, std::s
     for (const CustomResource& r : kResources)
         if (text::equalsNoCase(r.type, type) && text::equalsNoCase(r.name, name)) return r.bytes();
     return std::nullopt;
+}
+
+std::span<const uint8_t> customResourceBytes(std::string_view name) {
+    std::optional<std::span<const uint8_t>> bytes = loadCustom("CUSTOM", name);
+    if (!bytes) throw Error(kResourceNotFound, "Resource with identifier '" + std::string(name) + "' not found");
+    return *bytes;
 }
 
 }  // namespace zorbel::resources

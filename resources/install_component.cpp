@@ -20,16 +20,8 @@ namespace zorbel::resources {
 namespace {
 
 constexpr const char* kTemporaryPrefix = "Vantrelz";
-constexpr int32_t kResourceNotFound = 326;
 // Components are libraries for other programs of the user to load: readable by all.
 constexpr mode_t kComponentMode = 0644;
-
-std::span<const uint8_t> customResource(std::string_view name) {
-    std::optional<std::span<const uint8_t>> bytes = loadCustom("CUSTOM", name);
-    if (!bytes)
-        throw Error(kResourceNotFound, "Resource with identifier '" + std::string(name) + "' not found");
-    return *bytes;
-}
 
 // A new temporary file holding the bytes; nullopt when it cannot be made or written in full.
 // A partial copy never goes on to replace an installed component.
@@ -75,7 +67,7 @@ void registerLibrary(const std::string& target) {
 
 bool installComponent(std::string_view resourceName, std::string_view targetFileName, bool registerComponent) {
     std::string target = system::withTrailingSeparator(system::systemFolder()) + std::string(targetFileName);
-    std::span<const uint8_t> bytes = customResource(resourceName);
+    std::span<const uint8_t> bytes = customResourceBytes(resourceName);
     std::optional<std::string> temporary = writeTemporaryCopy(bytes);
     if (!temporary) return false;
     Placement placement = placeCopy(*temporary, target);

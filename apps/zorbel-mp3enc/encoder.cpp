@@ -3,10 +3,16 @@
 #include <lame/lame.h>
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/os/atomic_replace.hpp"
+#include "platform/os/unique_fd.hpp"
 
 namespace zorbel::mp3enc {
 
@@ -26,16 +32,34 @@ using LameEncoder = std::unique_ptr<lame_global_flags, LameCloser>;
 
 bool isMpeg1SampleRate(int rate) { return rate == 32000 || rate == 44100 || rate == 48000; }
 
-SoundFile openSource(const std::string& path, SF_INFO& info) {
+// Only regular files are read: opening without blocking and checking first means a name that
+// leads to a pipe or a device fails at once instead of waiting for a writer that never comes.
+os::UniqueFd openRegularFile(const std::string& path) {
+    os::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) throw EncodeError(std::string("cannot open: ") + std::strerror(errno));
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) throw EncodeError("not a regular file");
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The descriptor outlives the sound file reading from it (members go in reverse order).
+struct Source {
+    os::UniqueFd fd;
+    SoundFile file;
+};
+
+Source openSource(const std::string& path, SF_INFO& info) {
     info = {};
-    SoundFile file(sf_open(path.c_str(), SFM_READ, &info));
-    if (!file) throw EncodeError(std::string("cannot read the sound file: ") + sf_strerror(nullptr));
+    Source source{openRegularFile(path), nullptr};
+    source.file.reset(sf_open_fd(source.fd.get(), SFM_READ, &info, SF_FALSE));
+    if (!source.file) throw EncodeError(std::string("cannot read the sound file: ") + sf_strerror(nullptr));
     if (!isMpeg1SampleRate(info.samplerate))
         throw EncodeError("sample rate " + std::to_string(info.samplerate) +
                           " Hz is not an MPEG-1 rate (32000, 44100, 48000)");
     if (info.channels != 1 && info.channels != 2)
         throw EncodeError(std::to_string(info.channels) + " channels: only mono and stereo sources are encoded");
-    return file;
+    return source;
 }
 
 LameEncoder makeEncoder(const SF_INFO& info, const Options& options) {
@@ -98,10 +122,12 @@ std::string outputNameFor(std::string_view source) {
 
 std::string encodeFile(const Options& options) {
     SF_INFO info;
-    SoundFile source = openSource(options.source, info);
-    LameEncoder lame = makeEncoder(info, options);
-    std::string mp3 = encodeStream(source.get(), info, lame.get());
-    source.reset();
+    std::string mp3;
+    {
+        Source source = openSource(options.source, info);
+        LameEncoder lame = makeEncoder(info, options);
+        mp3 = encodeStream(source.file.get(), info, lame.get());
+    }
     std::string output = outputNameFor(options.source);
     try {
         os::replaceFile(output, mp3);

@@ -103,7 +103,7 @@ TEST_F(Installer, UnknownResourceRaises) {
         installComponent("NOSUCH", "Braxtel.dll", true);
         FAIL() << "no error for an unknown resource";
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), 326);
+        EXPECT_EQ(e.number(), kResourceNotFound);
     }
     EXPECT_FALSE(fs::exists(target()));
 }
