@@ -12,6 +12,7 @@ namespace zorbel::tools {
 namespace slot {
 constexpr int32_t kHLSToRGB = 3;
 constexpr int32_t kRGBToHLS = 4;
+constexpr int32_t kEncodeMP3 = 8;
 constexpr int32_t kDrawGradient = 10;
 constexpr int32_t kGetColorFromSysColorID = 11;
 constexpr int32_t kTestToolsC = 12;
@@ -25,6 +26,10 @@ const ClassInfo& ToolsC::typeInfo() {
                                       .method("HLSToRGB", &ToolsC::HLSToRGB, {"h", "s", "l", "R", "g", "b"})
                                       .atSlot(slot::kRGBToHLS)
                                       .method("RGBToHLS", &ToolsC::RGBToHLS, {"R", "g", "b", "h", "s", "l"})
+                                      .atSlot(slot::kEncodeMP3)
+                                      .method("EncodeMP3", &ToolsC::EncodeMP3,
+                                              {"Filename", Param::opt("BitRate", 128),
+                                               Param::opt("ConvertToMono", false)})
                                       .atSlot(slot::kDrawGradient)
                                       .method("DrawGradient", &ToolsC::DrawGradient,
                                               {"lDestHDC", "lDestWidth", "lDestHeight", "lStartColor",

@@ -20,6 +20,9 @@ public:
                       int32_t& lEndColor, int16_t& iStyle);
     int32_t GetColorFromSysColorID(std::string SysColorID);
 
+    // MP3 encoding through the embedded command-line encoder (tools_encode.cpp).
+    bool EncodeMP3(std::string& Filename, int32_t BitRate, bool ConvertToMono);
+
     std::string GetID3GenreName(int16_t index);
     Ref<Collection> GetID3GenreList();
 };
