@@ -2,6 +2,8 @@
 # bytes. The object that includes the bytes also includes the header, so a compiler cache sees
 # new content as a new source (it cannot see into the assembler's .incbin).
 # Arguments: -DSOURCE=<built file> -DCOPY=<copy to embed> -DDIGEST_HEADER=<header> -DMACRO=<name>
+get_filename_component(copy_folder "${COPY}" DIRECTORY)
+file(MAKE_DIRECTORY "${copy_folder}")
 file(COPY_FILE "${SOURCE}" "${COPY}")
 file(SHA256 "${COPY}" digest)
 set(text "#pragma once\n#define ${MACRO} \"${digest}\"\n")
