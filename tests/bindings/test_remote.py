@@ -70,7 +70,7 @@ def write_tone_wav(path, seconds):
     for i in range(int(rate * seconds)):
         sample = 8000 if (i // 50) % 2 else -8000  # a 441 Hz square wave
         frames += struct.pack("<hh", sample, sample)
-    with wave.open(path, "wb") as out:
+    with open(path, "wb") as raw, wave.open(raw, "wb") as out:
         out.setnchannels(2)
         out.setsampwidth(2)
         out.setframerate(rate)
@@ -235,6 +235,22 @@ class DrivingThePlayerTest(RemoteTestBase):
             frames = heard.readframes(heard.getnframes())
         self.assertGreater(len(frames), 44100)
         self.assertTrue(any(frames))
+
+    def test_names_that_are_not_utf8_reach_the_player_byte_for_byte(self):
+        pid = self.start_player()
+        self.assertTrue(eventually(lambda: self.api.GetPlayListLength() == 0))
+        folder = os.fsencode(os.path.join(_ROOT, "raw"))
+        os.makedirs(folder, exist_ok=True)
+        name = os.path.join(folder, b"-\xff\xfe 'x' \"y\"\n.wav")
+        write_tone_wav(name, 1.0)
+        # A second start hands the name over to the running player and ends.
+        subprocess.run([os.fsencode(self.link), b"/add", name], check=True, timeout=20)
+        self.assertEqual(self.api.GetPlayListLength(), 1)
+        self.assertTrue(self.api.StartWinAmpPlay())
+        self.assertTrue(eventually(lambda: self.api.WinAmpIsPlaying() == 1, 2.0))
+        self.assertEqual(self.api.GetTrackLength(), 1)  # the file itself was opened
+        self.assertEqual(self.api.KillWinAmp(), 1)
+        self.assertTrue(eventually(lambda: not process_alive(pid)))
 
     def test_a_query_starts_the_player(self):
         self.assertEqual(player_processes(), [])
