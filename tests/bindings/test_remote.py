@@ -53,12 +53,17 @@ def process_alive(pid):
 
 
 def player_processes():
+    """The stand-in players of this test's root (other tests may run players of their own)."""
     found = []
+    mine = ("ZORBEL_ROOT=" + _ROOT).encode()
     for entry in os.listdir("/proc"):
         if entry.isdigit() and process_alive(int(entry)):
             try:
-                if os.path.realpath("/proc/%s/exe" % entry) == os.path.realpath(PLAYER):
-                    found.append(int(entry))
+                if os.path.realpath("/proc/%s/exe" % entry) != os.path.realpath(PLAYER):
+                    continue
+                with open("/proc/%s/environ" % entry, "rb") as environ:
+                    if mine in environ.read().split(b"\0"):
+                        found.append(int(entry))
             except OSError:
                 pass
     return found

@@ -151,7 +151,7 @@ TEST_F(ComponentClient, VoiceUsersThroughRecordsAndDispatchOnly) {
 }
 
 TEST_F(ComponentClient, ClassesWithoutAnImplementationFailHonestly) {
-    for (const char* progId : {"ZorbelKit.MediaFile", "Braxtel.API"}) {
+    for (const char* progId : {"ZorbelKit.FormBackground"}) {
         auto clsid = activation::clsidFromProgId(progId);
         ASSERT_TRUE(clsid) << progId;
         EXPECT_THROW(activation::createRegistered(*clsid), Error) << progId;
