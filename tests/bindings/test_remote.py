@@ -176,8 +176,12 @@ class DrivingThePlayerTest(RemoteTestBase):
     def tearDown(self):
         for pid in player_processes():
             os.kill(pid, 9)
+        self.assertTrue(eventually(lambda: player_processes() == []))
+        if os.path.exists(PID_FILE):  # left by a killed player
+            os.remove(PID_FILE)
 
     def start_player(self):
+        self.assertFalse(os.path.exists(PID_FILE))
         self.assertTrue(self.api.StartWinAmp())
         self.assertTrue(eventually(lambda: os.path.exists(PID_FILE)))
         with open(PID_FILE) as pid_file:
@@ -262,7 +266,9 @@ class DrivingThePlayerTest(RemoteTestBase):
         self.api.GetPlayListLength()
         self.assertTrue(eventually(lambda: len(player_processes()) == 1))
         self.assertTrue(eventually(lambda: self.api.GetPlayListLength() == 0))
-        self.assertEqual(len(player_processes()), 1)
+        # Queries made before its window was published started more programs; they hand
+        # over to the first and end.
+        self.assertTrue(eventually(lambda: len(player_processes()) == 1))
         self.assertEqual(self.api.KillWinAmp(), 1)
         self.assertTrue(eventually(lambda: player_processes() == []))
 
