@@ -118,6 +118,7 @@ void dropThreadWindows(std::thread::id thread) {
     auto& table = WindowTable::instance();
     for (const auto& record : table.newestFirst()) {
         if (record->owner != thread) continue;
+        withdraw(record->handle);
         table.remove(record->handle);
         if (auto backend = presentationBackend()) backend->windowDestroyed(record->handle);
     }

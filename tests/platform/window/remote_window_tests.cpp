@@ -62,6 +62,8 @@ fs::path windowsFolder() { return registry::rootFolder() / "run" / "windows"; }
             }
         }});
     publishWindow(window);
+    // A window of a thread that has ended goes with the thread's queue, and so does its entry.
+    std::thread([] { publishWindow(createWindow(WindowOptions{"Remote Thread Test", "", {}, kNoWindow, {}})); }).join();
     [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
     runUntil([&] { return closed; }, 30s);
     std::this_thread::sleep_for(100ms);  // lets the listener finish its last reply (_exit skips its stop)
@@ -127,6 +129,7 @@ TEST(RemoteWindows, FoundByClassNameAndAnswersSendsPostsAndVisibility) {
     EXPECT_EQ(target->process, child.pid());
     EXPECT_EQ(target->title, "Child Title");
     EXPECT_FALSE(findRemoteWindow("Remote Test Other"));
+    EXPECT_FALSE(findRemoteWindow("Remote Thread Test"));
 
     EXPECT_EQ(sendRemoteMessage(*target, kAdd, 40, -2), 38);
     EXPECT_EQ(sendRemoteData(*target, 7, std::string("\x01\x02\0\xff", 4)), 7000 + 1 + 2 + 255);
