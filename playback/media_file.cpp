@@ -3,6 +3,7 @@
 #include "frame/class_builder.hpp"
 #include "frame/text.hpp"
 #include "platform/system/file_ops.hpp"
+#include "resources/install_component.hpp"
 #include "resources/zorbel_classes.hpp"
 
 namespace zorbel::playback {
@@ -110,15 +111,48 @@ bool MediaFile::startDriver(const std::string& driver) {
     } catch (const Error&) {
         return false;
     }
-    // "mci", "mikmod" and unknown names prepare nothing; the remote player is not part of this
-    // build, so "winamp2" cannot start either.
+    if (name == "winamp2") return startRemoteEngine();
+    // "mci", "mikmod" and unknown names prepare nothing.
     return false;
+}
+
+// The remote player: the remote-control library's API object, installed from the library's
+// own copy when it cannot be created; then the outside player is started.
+bool MediaFile::startRemoteEngine() {
+    try {
+        remoteEngine_ = std::make_unique<RemoteEngine>();
+    } catch (const Error&) {
+        bool installed = true;  // an installer that raised counts as done: the creation decides
+        try {
+            installed = resources::installComponent("BRAXTEL", "Braxtel.dll", true);
+        } catch (const Error&) {
+        }
+        if (!installed) return false;
+        try {
+            remoteEngine_ = std::make_unique<RemoteEngine>();
+        } catch (const Error&) {
+            return false;
+        }
+    }
+    try {
+        remoteEngine_->startWinAmp();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 void MediaFile::stopDriver(const std::string& driver) {
     const std::string name = normalisedDriver(driver);
     if (name == "mp2") playerWindow_.reset();
     if (name == "midas") modulePlayer_.reset();
+    if (name == "winamp2" && remoteEngine_) {
+        try {
+            remoteEngine_->killWinAmp();
+        } catch (const Error&) {
+        }
+        remoteEngine_.reset();
+    }
 }
 
 void MediaFile::setFile(std::string value) {
@@ -161,6 +195,11 @@ PlayerWindow& MediaFile::playerWindow() {
 MODFile& MediaFile::modulePlayer() {
     if (!modulePlayer_) throw Error::runtime(err::kObjectNotSet);
     return *modulePlayer_;
+}
+
+RemoteEngine& MediaFile::remoteEngine() {
+    if (!remoteEngine_) throw Error::runtime(err::kObjectNotSet);
+    return *remoteEngine_;
 }
 
 std::string mediaErrorText(MediaFailure failure, const std::string& fileName, const std::string& description,

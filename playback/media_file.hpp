@@ -1,7 +1,8 @@
 #pragma once
 // MediaFile: the universal player. One object plays one file at a time through the engine its
-// output drivers choose by the file's extension: the player control (on the player window) or
-// the module player. It reports the end of the media (after the appended silence), playback
+// output drivers choose by the file's extension: the player control (on the player window), the
+// module player, or the remote player (the outside player driven through the remote-control
+// library). It reports the end of the media (after the appended silence), playback
 // errors and the user's click on the player window as the events EndOfMedia, MediaError and
 // UserCanceled; failures to open are kept in LastErrorCode, LastErrorDesc and LastErrorText
 // (German texts, as hosts show and compare them) instead of being raised.
@@ -23,6 +24,7 @@
 #include "playback/music_timer.hpp"
 #include "playback/output_drivers.hpp"
 #include "playback/player_window.hpp"
+#include "playback/remote_engine.hpp"
 
 namespace zorbel::playback {
 
@@ -113,11 +115,14 @@ private:
     bool startDriver(const std::string& driver);
     void stopDriver(const std::string& driver);
     int32_t openModule();
+    int32_t openRemote();
     int32_t openWithPlayerControl();
     void reportOpenFailure(int32_t number, const std::string& description);
     // The engine object of the open file's engine; error 91 when it does not exist.
     PlayerWindow& playerWindow();
     MODFile& modulePlayer();
+    RemoteEngine& remoteEngine();
+    bool startRemoteEngine();
     void pollForEnd();
     void onEndOfMedia();
     bool waitSilence();
@@ -127,6 +132,7 @@ private:
     Ref<mixer::Mixer> controlMixer_;
     std::unique_ptr<PlayerWindow> playerWindow_;
     Ref<MODFile> modulePlayer_;
+    std::unique_ptr<RemoteEngine> remoteEngine_;
     std::unique_ptr<MusicTimer> timer_;
     std::string fileName_;
     int16_t state_ = kClosed;

@@ -30,7 +30,7 @@ int32_t MediaFile::OpenFile(std::string fileName) {
     engine_ = engineOfDriver(driver);
     switch (engine_) {
         case Engine::ModulePlayer: return openModule();
-        case Engine::RemotePlayer: throw Error::runtime(err::kObjectNotSet);  // no remote player was started
+        case Engine::RemotePlayer: return openRemote();
         case Engine::PlayerControl: break;
     }
     return openWithPlayerControl();
@@ -68,6 +68,13 @@ int32_t MediaFile::openWithPlayerControl() {
     return 1;
 }
 
+// The remote player reports no failure: whether the file plays shows once it is played.
+int32_t MediaFile::openRemote() {
+    remoteEngine().loadFile(fileName_);
+    state_ = kOpen;
+    return 1;
+}
+
 void MediaFile::reportOpenFailure(int32_t number, const std::string& description) {
     LastErrorCode = number;
     LastErrorDesc = description;
@@ -84,6 +91,12 @@ void MediaFile::Play() {
         modulePlayer().setVolume(kModuleStartVolume);
         return;
     }
+    if (engine_ == Engine::RemotePlayer) {
+        remoteEngine().startPlay();
+        state_ = kPlaying;
+        timer_->enable();
+        return;
+    }
     PlayerWindow& window = playerWindow();
     window::runUntil([&] { return window.control().readyState() != media::ReadyState::Loading; });
     // The host may have closed the file while the wait pumped the queue.
@@ -96,6 +109,7 @@ void MediaFile::Pause() {
     if (state_ == kClosed) return;
     timer_->disable();
     if (engine_ == Engine::ModulePlayer) return modulePlayer().StopPlay();
+    if (engine_ == Engine::RemotePlayer) return remoteEngine().pause();
     playerWindow().control().pause();
 }
 
@@ -104,6 +118,8 @@ void MediaFile::StopPlay() {
     timer_->disable();
     if (engine_ == Engine::ModulePlayer) {
         modulePlayer().StopPlay();
+    } else if (engine_ == Engine::RemotePlayer) {
+        remoteEngine().stop();
     } else {
         playerWindow().control().stop();
     }
@@ -116,6 +132,8 @@ void MediaFile::CloseFile() {
     if (engine_ == Engine::ModulePlayer) {
         if (modulePlayer_) modulePlayer_->CloseFile();
         modulePlayer_.reset();
+    } else if (engine_ == Engine::RemotePlayer) {
+        if (PlayState() == static_cast<int32_t>(media::PlayState::Playing)) StopPlay();
     } else if (playerWindow_) {
         playerWindow_->control().stop();
         playerWindow_->unload();
@@ -127,18 +145,21 @@ void MediaFile::CloseFile() {
 double MediaFile::position() {
     if (state_ == kClosed) return 0;
     if (engine_ == Engine::ModulePlayer) return modulePlayer().CurrentPosition();
+    if (engine_ == Engine::RemotePlayer) return remoteEngine().position();
     return playerWindow().control().position();
 }
 
 void MediaFile::setPosition(double value) {
     if (state_ == kClosed) return;
     if (engine_ == Engine::ModulePlayer) return modulePlayer().setCurrentPosition(Variant(value).toLong());
+    if (engine_ == Engine::RemotePlayer) return remoteEngine().setPosition(Variant(value).toLong());
     playerWindow().control().setPosition(value);
 }
 
 double MediaFile::Length() {
     if (state_ == kClosed) return 0;
     if (engine_ == Engine::ModulePlayer) return modulePlayer().songLength();
+    if (engine_ == Engine::RemotePlayer) return remoteEngine().trackLength();
     const media::MediaPlayer& control = playerWindow().control();
     return control.lengthKnown() ? control.length() : -1;
 }
@@ -146,6 +167,10 @@ double MediaFile::Length() {
 int32_t MediaFile::PlayState() {
     if (state_ == kClosed) return 0;
     if (engine_ == Engine::PlayerControl) return static_cast<int32_t>(playerWindow().control().playState());
+    if (engine_ == Engine::RemotePlayer) {
+        const bool playing = remoteEngine().playState() == 1;
+        return static_cast<int32_t>(playing ? media::PlayState::Playing : media::PlayState::Stopped);
+    }
     switch (modulePlayer().status()) {
         case MODFile::kNotStarted: return static_cast<int32_t>(media::PlayState::Closed);
         case MODFile::kPlaying: return static_cast<int32_t>(media::PlayState::Playing);
@@ -159,7 +184,10 @@ int32_t MediaFile::volume() {
 }
 
 void MediaFile::setVolume(int32_t value) {
-    if (state_ != kClosed && engine_ == Engine::PlayerControl) playerWindow().control().setVolume(value);
+    if (state_ == kClosed) return;
+    if (engine_ == Engine::PlayerControl) playerWindow().control().setVolume(value);
+    // The remote player's volume is 16-bit: a wider value raises the overflow error.
+    if (engine_ == Engine::RemotePlayer) remoteEngine().setVolume(Variant::longValue(value).toInteger());
 }
 
 bool MediaFile::Mute() {
@@ -191,14 +219,19 @@ void MediaFile::OptionsDialog() {
     if (state_ == kClosed) return;
     // The player control has no options dialog on this platform.
     if (engine_ == Engine::ModulePlayer) modulePlayer().ConfigSoundSystem();
+    if (engine_ == Engine::RemotePlayer) remoteEngine().preferencesDialog();
 }
 
 void MediaFile::ShowForm(int16_t modalMode) {
-    if (state_ != kClosed && engine_ == Engine::PlayerControl) playerWindow().show(modalMode == 1);
+    if (state_ == kClosed) return;
+    if (engine_ == Engine::PlayerControl) playerWindow().show(modalMode == 1);
+    if (engine_ == Engine::RemotePlayer) remoteEngine().showWindows();
 }
 
 void MediaFile::HideForm() {
-    if (state_ != kClosed && engine_ == Engine::PlayerControl) playerWindow().hide();
+    if (state_ == kClosed) return;
+    if (engine_ == Engine::PlayerControl) playerWindow().hide();
+    if (engine_ == Engine::RemotePlayer) remoteEngine().hideWindows();
 }
 
 }  // namespace zorbel::playback

@@ -1,5 +1,8 @@
 #include "remote/braxtel_library.hpp"
 
+#include "frame/text.hpp"
+#include "remote/api.hpp"
+
 namespace zorbel::remote {
 
 namespace {
@@ -15,6 +18,13 @@ const std::vector<ClassIdentity>& braxtelClassIdentities() {
 
 }  // namespace
 
+const ClassIdentity& braxtelIdentity(std::string_view className) {
+    for (const ClassIdentity& c : braxtelClassIdentities()) {
+        if (text::equalsNoCase(c.name, className)) return c;
+    }
+    throw Error(err::kCannotCreateObject, "No class " + std::string(className) + " in the class table");
+}
+
 const LibraryInfo& braxtelLibrary() {
     static const LibraryInfo library = [] {
         LibraryInfo l;
@@ -23,7 +33,7 @@ const LibraryInfo& braxtelLibrary() {
         l.version = "2.0";
         l.help = "Braxtel";
         l.classes = &braxtelClassIdentities();
-        // The API class becomes creatable here once it is implemented.
+        l.factories = {{"API", &createObject<API>}};
         return l;
     }();
     return library;

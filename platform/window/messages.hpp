@@ -2,6 +2,7 @@
 // Message numbers and the message record. The numbers are those of the classic platform, so
 // code ported from it keeps its constants.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/window/window_handle.hpp"
@@ -16,6 +17,7 @@ inline constexpr uint32_t WM_SIZE = 5;
 inline constexpr uint32_t WM_PAINT = 15;
 inline constexpr uint32_t WM_CLOSE = 16;
 inline constexpr uint32_t WM_SHOWWINDOW = 24;
+inline constexpr uint32_t WM_COPYDATA = 74;  // lParam points to a CopyData during the send
 inline constexpr uint32_t WM_NCDESTROY = 130;
 inline constexpr uint32_t WM_KEYDOWN = 256;
 inline constexpr uint32_t WM_KEYUP = 257;
@@ -36,6 +38,14 @@ struct Message {
 };
 
 // Two 16-bit halves packed as the classic MAKELPARAM does (low word first).
+// What WM_COPYDATA hands its window: a tag and bytes that stay valid only while the
+// procedure runs.
+struct CopyData {
+    intptr_t tag = 0;
+    const void* data = nullptr;
+    size_t size = 0;
+};
+
 constexpr intptr_t makeLParam(int low, int high) {
     return static_cast<intptr_t>((static_cast<uint32_t>(high & 0xFFFF) << 16) |
                                  static_cast<uint32_t>(low & 0xFFFF));

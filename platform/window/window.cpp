@@ -6,6 +6,7 @@
 #include "platform/window/presentation_backend.hpp"
 #include "platform/window/window_dispatch.hpp"
 #include "platform/window/window_errors.hpp"
+#include "platform/window/window_listener.hpp"
 #include "platform/window/window_table.hpp"
 
 namespace zorbel::window {
@@ -29,6 +30,7 @@ std::vector<WindowHandle> childrenOf(WindowHandle parent) {
 
 // The last steps of destruction, run even when a WM_DESTROY handler throws.
 void finishDestroy(const WindowRecord& record) {
+    detail::withdraw(record.handle);
     record.queue->forgetWindow(record.handle);
     WindowTable::instance().remove(record.handle);
     if (auto backend = presentationBackend()) backend->windowDestroyed(record.handle);
@@ -116,6 +118,7 @@ void dropThreadWindows(std::thread::id thread) {
     auto& table = WindowTable::instance();
     for (const auto& record : table.newestFirst()) {
         if (record->owner != thread) continue;
+        withdraw(record->handle);
         table.remove(record->handle);
         if (auto backend = presentationBackend()) backend->windowDestroyed(record->handle);
     }

@@ -7,7 +7,7 @@ namespace zorbel {
 namespace {
 
 TEST(BraxtelClassTable, EveryRowPairsWithItsFactory) {
-    testing::expectRowsAndFactoriesPair(remote::braxtelLibrary(), {"API"});
+    testing::expectRowsAndFactoriesPair(remote::braxtelLibrary(), {});
 }
 
 }  // namespace

@@ -150,12 +150,7 @@ TEST_F(ComponentClient, VoiceUsersThroughRecordsAndDispatchOnly) {
     }
 }
 
-TEST_F(ComponentClient, ClassesWithoutAnImplementationFailHonestly) {
-    for (const char* progId : {"Braxtel.API"}) {
-        auto clsid = activation::clsidFromProgId(progId);
-        ASSERT_TRUE(clsid) << progId;
-        EXPECT_THROW(activation::createRegistered(*clsid), Error) << progId;
-    }
+TEST_F(ComponentClient, AnUnregisteredClassFailsHonestly) {
     EXPECT_THROW(activation::createRegistered(com::Guid::of("{00000000-1111-2222-3333-444444444444}")), Error);
 }
 
