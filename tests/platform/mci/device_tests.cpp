@@ -60,6 +60,7 @@ TEST_F(DeviceTest, AWaveFilePlaysToTheOutputBitForBit) {
     const std::string file = write("noise.wav", wavBytes(source, 2));
     EXPECT_EQ(send("open \"" + file + "\" alias w"), "1");
     EXPECT_EQ(send("capability w device type"), "waveaudio");
+    EXPECT_EQ(send("capability w uses files"), "true");
     EXPECT_EQ(send("status w length"), "250");
     EXPECT_EQ(send("status w mode"), "stopped");
     send("play w wait");
@@ -151,6 +152,7 @@ TEST_F(DeviceTest, AnyFileTheMediaFrameworkPlaysOpensAsMpegvideo) {
     const std::vector<int16_t> source = noise(44100 / 5, 2);
     const std::string file = write("clip.ogg.wav", wavBytes(source, 2));
     send("open \"" + file + "\" type mpegvideo alias clip");
+    EXPECT_EQ(send("capability clip uses files"), "true");
     EXPECT_EQ(send("status clip length"), "200");
     send("play clip to 100", kErrUnsupportedFunction);
     send("play clip wait");  // the end comes through this thread's queue, pumped while waiting
@@ -175,6 +177,7 @@ TEST_F(DeviceTest, AMidiFileSoundsThroughTheSequencer) {
     if (error == kErrCannotLoadDriver) GTEST_SKIP() << "no SoundFont on this machine";
     ASSERT_EQ(error, kOk);
     EXPECT_EQ(send("capability tune device type"), "sequencer");
+    EXPECT_EQ(send("capability tune uses files"), "true");
     const int length = std::stoi(send("status tune length"));
     EXPECT_NEAR(length, 1000, 100);
     send("play tune wait");
