@@ -2,20 +2,16 @@
 host forms, the screen queries and display-mode changes of the virtual screen, and the
 centred picture show ended by its timer, a click or Escape."""
 
-import atexit
 import ctypes
 import os
-import shutil
 import struct
-import tempfile
 import threading
 import time
 import unittest
 
-_ROOT = tempfile.mkdtemp(prefix="zorbel-python-screen-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+from support import private_root
+
+_ROOT = private_root("zorbel-python-screen-")
 
 import zorbel  # noqa: E402  (after the environment is set)
 
