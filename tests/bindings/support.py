@@ -1,11 +1,13 @@
-"""Helpers shared by the Python module's tests: a private root for the module's files, sound
-files written from samples, and the error number of a failing call. Imported before zorbel
+"""Helpers shared by the Python module's tests (and the screenshot script): a private root for
+the module's files, sound and picture files written in code, and the error number of a failing
+call. Imported before zorbel
 (private_root must run first), so it imports zorbel only when a call needs it."""
 
 import array
 import atexit
 import os
 import shutil
+import struct
 import tempfile
 import wave
 
@@ -49,4 +51,21 @@ def write_wav(path, samples, channels=2, rate=44100):
         w.setsampwidth(2)
         w.setframerate(rate)
         w.writeframes(samples.tobytes())
+    return path
+
+
+def write_bmp(path, width, height, colour):
+    """A 24-bit bottom-up BMP file whose pixel (x, y) is colour(x, y) as (red, green, blue)."""
+    stride = (width * 3 + 3) & ~3
+    rows = bytearray()
+    for y in reversed(range(height)):
+        row = bytearray()
+        for x in range(width):
+            red, green, blue = colour(x, y)
+            row += bytes((blue, green, red))
+        rows += row + bytes(stride - len(row))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 0, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + rows)
     return path
