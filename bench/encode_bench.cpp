@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/system/process_runner.hpp"
+#include "tests/support/wav_file.hpp"
 #include "tools/tools_c.hpp"
 
 namespace {
@@ -27,31 +28,22 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-void put(std::ofstream& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // A stereo 16-bit WAV of two tones and some noise, so the encoder has real work.
 void writeWav(const fs::path& path, int seconds) {
     constexpr int kRate = 44100;
     uint32_t frames = static_cast<uint32_t>(kRate * seconds);
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    put(out, 36 + frames * 4, 4);
-    out.write("WAVEfmt ", 8);
-    put(out, 16, 4), put(out, 1, 2), put(out, 2, 2), put(out, kRate, 4), put(out, kRate * 4, 4);
-    put(out, 4, 2), put(out, 16, 2);
-    out.write("data", 4);
-    put(out, frames * 4, 4);
+    std::vector<int16_t> samples;
+    samples.reserve(size_t{frames} * 2);
     uint32_t noise = 12345;
     for (uint32_t i = 0; i < frames; ++i) {
         noise = noise * 1664525 + 1013904223;
         double t = static_cast<double>(i) / kRate;
         double left = 6000 * std::sin(2 * M_PI * 440 * t) + static_cast<int>(noise >> 20) - 2048;
         double right = 6000 * std::sin(2 * M_PI * 660 * t) + static_cast<int>((noise >> 8) & 0xFFF) - 2048;
-        put(out, static_cast<uint16_t>(static_cast<int16_t>(left)), 2);
-        put(out, static_cast<uint16_t>(static_cast<int16_t>(right)), 2);
+        samples.push_back(static_cast<int16_t>(left));
+        samples.push_back(static_cast<int16_t>(right));
     }
+    std::ofstream(path, std::ios::binary) << zorbel::testing::wavBytes(samples, 2, kRate);
 }
 
 double median(std::vector<double> values) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/mci/wave_bytes.hpp"
 #include "tests/support/cd_image_fixture.hpp"
 #include "tests/support/midi_fixture.hpp"
 #include "tests/support/mixer_layout_example.hpp"
@@ -20,6 +19,7 @@
 #include "tests/support/pcx_fixture.hpp"
 #include "tests/support/pe_fixture.hpp"
 #include "tests/support/picture_fixtures.hpp"
+#include "tests/support/wav_file.hpp"
 
 namespace {
 
@@ -218,8 +218,8 @@ void mciCommandSeeds(Corpus& c) {
 
 // Wave files: 16-bit PCM in mono and stereo.
 void waveHeaderSeeds(Corpus& c) {
-    c.add("stereo.wav", zorbel::mci::testing::wavBytes(zorbel::mci::testing::noise(200, 2), 2));
-    c.add("mono22k.wav", zorbel::mci::testing::wavBytes(zorbel::mci::testing::noise(300, 1), 1, 22050));
+    c.add("stereo.wav", zorbel::testing::wavBytes(zorbel::testing::noise(200, 2), 2));
+    c.add("mono22k.wav", zorbel::testing::wavBytes(zorbel::testing::noise(300, 1), 1, 22050));
 }
 
 // Sound buffers: the first byte chooses. Even: a sound file (16-bit WAV, mono and stereo);
@@ -230,8 +230,8 @@ void soundBufferSeeds(Corpus& c) {
         b.insert(b.end(), rest.begin(), rest.end());
         return b;
     };
-    using zorbel::mci::testing::noise;
-    using zorbel::mci::testing::wavBytes;
+    using zorbel::testing::noise;
+    using zorbel::testing::wavBytes;
     c.add("mono_8k.bin", tagged(0, wavBytes(noise(200, 1), 1, 8000)));
     c.add("stereo_44k.bin", tagged(0, wavBytes(noise(300, 2), 2)));
     c.add("echo.bin", tagged(1, "50;50;500;500;0"));
@@ -241,16 +241,9 @@ void soundBufferSeeds(Corpus& c) {
 // A PCM WAV file of a short rising ramp; the first byte of each seed picks the encoder's
 // switches (bit rate index, 0x80 for mono).
 Bytes wavFile(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t frames) {
-    using zorbel::testing::put16;
-    using zorbel::testing::put32;
     uint32_t dataSize = frames * channels * (bits / 8u);
-    Bytes b = {'R', 'I', 'F', 'F'};
-    put32(b, 36 + dataSize);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(b, 16), put16(b, 1), put16(b, channels), put32(b, rate);
-    put32(b, rate * channels * (bits / 8u)), put16(b, static_cast<uint16_t>(channels * (bits / 8u))), put16(b, bits);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    put32(b, dataSize);
+    const std::string header = zorbel::testing::wavHeader(static_cast<int>(rate), channels, bits, dataSize);
+    Bytes b(header.begin(), header.end());
     Bytes samples = ramp(dataSize);
     b.insert(b.end(), samples.begin(), samples.end());
     return b;

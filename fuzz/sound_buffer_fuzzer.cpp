@@ -3,14 +3,12 @@
 // echo and a chorus; odd reads the rest as an effect parameter text for every effect and runs
 // each accepted effect over a loud block.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "fuzz/memory_file.hpp"
 #include "platform/audio/buffer_effect.hpp"
 #include "platform/audio/buffer_render.hpp"
 #include "platform/audio/effect_params.hpp"
@@ -20,26 +18,11 @@ namespace {
 
 using namespace zorbel::audio;
 
-// The bytes as a file the sound library can open by name, in memory.
-std::string memoryFile(const uint8_t* data, size_t size, int& fd) {
-    fd = memfd_create("sound", 0);
-    if (fd < 0) return {};
-    size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
 void soundFile(const uint8_t* data, size_t size) {
-    int fd = -1;
-    const std::string path = memoryFile(data, size, fd);
-    if (path.empty()) return;
+    const zorbel::fuzz::MemoryFile file("sound", data, size);
+    if (file.path().empty()) return;
     SoundFileProblem problem;
-    auto sound = readSoundFile(path, problem);
-    close(fd);
+    auto sound = readSoundFile(file.path(), problem);
     if (!sound) return;
     BufferRenderState state(sound, nullptr, 44100);
     state.step = 1.37;

@@ -4,7 +4,6 @@ Escape key through xdotool (called by scripts/screenshots.sh). Exits with 1 when
 does not behave."""
 
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -12,25 +11,10 @@ import threading
 import time
 
 import zorbel
+from support import write_bmp  # the Python tests' picture writer (tests/bindings)
 
 OUT = sys.argv[1]
 WORK = tempfile.mkdtemp()
-
-
-def write_bmp(path, width, height, colour):
-    stride = (width * 3 + 3) & ~3
-    rows = bytearray()
-    for y in reversed(range(height)):
-        row = bytearray()
-        for x in range(width):
-            red, green, blue = colour(x, y)
-            row += bytes((blue, green, red))
-        rows += row + bytes(stride - len(row))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 0, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + rows)
-    return path
 
 
 def checker(x, y):

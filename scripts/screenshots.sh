@@ -24,6 +24,6 @@ done
 
 root=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$root"' EXIT
-DISPLAY=$display ZORBEL_ROOT=$root HOME=$root TMPDIR=$root PYTHONPATH=$module ZORBEL_AUDIO_OUTPUT=none \
+DISPLAY=$display ZORBEL_ROOT=$root HOME=$root TMPDIR=$root PYTHONPATH="$module:$here/tests/bindings" ZORBEL_AUDIO_OUTPUT=none \
   python3 "$here/scripts/screenshot_windows.py" "$out"
 ls -l "$out"

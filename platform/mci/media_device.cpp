@@ -4,13 +4,14 @@
 #include <filesystem>
 
 #include "platform/mci/errors.hpp"
+#include "platform/mci/file_device.hpp"
 #include "platform/media/media_player.hpp"
 
 namespace zorbel::mci {
 
 namespace {
 
-class MediaDevice final : public Device {
+class MediaDevice final : public FileDevice {
 public:
     ErrorNumber open(const std::string& path) {
         std::error_code error;
@@ -19,12 +20,6 @@ public:
         events.endOfStream = [this] { reportPlayEnded(); };
         player_.setEvents(std::move(events));
         return player_.open(path) ? kOk : kErrInvalidFile;
-    }
-
-    Capabilities capabilities() const override {
-        Capabilities caps;
-        caps.usesFiles = true;
-        return caps;
     }
 
     // The control plays to the end of the media: an end position is not supported.
@@ -80,10 +75,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Device> openMediaDevice(const std::string& path, ErrorNumber& error) {
-    auto device = std::make_unique<MediaDevice>();
-    error = device->open(path);
-    if (error) return nullptr;
-    return device;
+    return openFileDevice<MediaDevice>(path, error);
 }
 
 }  // namespace zorbel::mci

@@ -5,6 +5,7 @@
 
 #include "frame/error.hpp"
 #include "platform/mci/errors.hpp"
+#include "platform/mci/file_device.hpp"
 #include "platform/midi/midi_file.hpp"
 #include "platform/midi/sequencer.hpp"
 
@@ -18,18 +19,12 @@ std::optional<uint32_t> millisOf(std::optional<Ticks> ticks) {
     return static_cast<uint32_t>(std::clamp<Ticks>(*ticks, 0, midi::kMaxSongMillis));
 }
 
-class SequencerDevice final : public Device {
+class SequencerDevice final : public FileDevice {
 public:
     explicit SequencerDevice(const std::string& path) : sequencer_(path) {
         sequencer_.onEnd([this] { reportPlayEnded(); });
     }
     ~SequencerDevice() override { sequencer_.onEnd(nullptr); }
-
-    Capabilities capabilities() const override {
-        Capabilities caps;
-        caps.usesFiles = true;
-        return caps;
-    }
 
     ErrorNumber play(std::optional<Ticks> from, std::optional<Ticks> to) override {
         return sequencer_.play(millisOf(from), millisOf(to)) ? kOk : kErrOutOfRange;

@@ -1,13 +1,14 @@
 #include "platform/mci/wave_device.hpp"
 
 #include "platform/mci/errors.hpp"
+#include "platform/mci/file_device.hpp"
 #include "platform/mci/sound_file_player.hpp"
 
 namespace zorbel::mci {
 
 namespace {
 
-class WaveDevice final : public Device {
+class WaveDevice final : public FileDevice {
 public:
     ErrorNumber open(const std::string& path) {
         switch (player_.open(path)) {
@@ -17,12 +18,6 @@ public:
         }
         player_.onEnded([this] { reportPlayEnded(); });
         return kOk;
-    }
-
-    Capabilities capabilities() const override {
-        Capabilities caps;
-        caps.usesFiles = true;
-        return caps;
     }
 
     ErrorNumber play(std::optional<Ticks> from, std::optional<Ticks> to) override {
@@ -69,10 +64,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Device> openWaveDevice(const std::string& path, ErrorNumber& error) {
-    auto device = std::make_unique<WaveDevice>();
-    error = device->open(path);
-    if (error) return nullptr;
-    return device;
+    return openFileDevice<WaveDevice>(path, error);
 }
 
 }  // namespace zorbel::mci

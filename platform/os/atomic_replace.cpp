@@ -13,6 +13,7 @@
 #include "platform/os/file_failure.hpp"
 #include "platform/os/temporary_names.hpp"
 #include "platform/os/unique_fd.hpp"
+#include "platform/os/write_all.hpp"
 
 namespace zorbel::os {
 
@@ -145,21 +146,12 @@ private:
             }
             if (::fchmod(fd, existing_.st_mode & 07777) != 0) fail(errno);
         }
-        writeAll(fd, content);
+        if (const int error = writeAll(fd, content.data(), content.size())) fail(error);
         if (exists_ && options_.keepStamps) {
             const struct timespec times[2] = {existing_.st_atim, existing_.st_mtim};
             if (::futimens(fd, times) != 0) fail(errno);
         }
         if (::fsync(fd) != 0) fail(errno);
-    }
-
-    void writeAll(int fd, std::string_view content) const {
-        while (!content.empty()) {
-            const ssize_t written = ::write(fd, content.data(), content.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) fail(written < 0 ? errno : ENOSPC);
-            content.remove_prefix(static_cast<size_t>(written));
-        }
     }
 
     // The rename is durable only once the folder is on disk; a file system that cannot sync

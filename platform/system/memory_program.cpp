@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/os/write_all.hpp"
+
 namespace zorbel::system {
 
 namespace {
@@ -22,21 +24,11 @@ os::UniqueFd newMemoryFile(const std::string& name) {
     return os::UniqueFd(fd);
 }
 
-bool writeAll(int fd, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes = bytes.subspan(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<InMemoryProgram> InMemoryProgram::create(std::string_view name, std::span<const uint8_t> bytes) {
     os::UniqueFd writable = newMemoryFile(std::string(name));
-    if (!writable || !writeAll(writable.get(), bytes)) return std::nullopt;
+    if (!writable || os::writeAll(writable.get(), bytes.data(), bytes.size()) != 0) return std::nullopt;
     std::string self = "/proc/self/fd/" + std::to_string(writable.get());
     os::UniqueFd readOnly(::open(self.c_str(), O_RDONLY | O_CLOEXEC));
     if (!readOnly) return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include "platform/system/paths.hpp"
 #include "platform/os/unique_fd.hpp"
+#include "platform/os/write_all.hpp"
 
 namespace zorbel::system {
 
@@ -60,17 +61,6 @@ private:
     os::UniqueFd fd_;
 };
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 bool copyContents(int from, int to) {
     char buffer[64 * 1024];
     for (;;) {
@@ -78,7 +68,7 @@ bool copyContents(int from, int to) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
-        if (!writeAll(to, buffer, static_cast<size_t>(got))) return false;
+        if (os::writeAll(to, buffer, static_cast<size_t>(got)) != 0) return false;
     }
 }
 

@@ -7,29 +7,16 @@
 #include <cerrno>
 
 #include "platform/os/unique_fd.hpp"
+#include "platform/os/write_all.hpp"
 
 namespace zorbel::system {
-
-namespace {
-
-bool writeAll(int fd, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes = bytes.subspan(static_cast<size_t>(written));
-    }
-    return true;
-}
-
-}  // namespace
 
 WriteResult writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, mode_t mode, Creation creation) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (creation == Creation::CreateNew ? O_EXCL : O_TRUNC);
     os::UniqueFd fd(::open(path.c_str(), flags, mode));
     if (!fd) return WriteResult::NotOpened;
     if (::fchmod(fd.get(), mode) != 0) return WriteResult::WriteFailed;
-    bool complete = writeAll(fd.get(), bytes);
+    bool complete = os::writeAll(fd.get(), bytes.data(), bytes.size()) == 0;
     if (fd.close() != 0) complete = false;
     return complete ? WriteResult::Written : WriteResult::WriteFailed;
 }

@@ -3,23 +3,19 @@ the three time formats as the image's table of contents implies, the door, the e
 failing commands, and a chosen track played to the WAV output bit for bit."""
 
 import array
-import atexit
 import os
 import random
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import textwrap
 import time
 import unittest
 import wave
 
-_ROOT = tempfile.mkdtemp(prefix="zorbel-cd-test-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+from support import private_root
+
+_ROOT = private_root("zorbel-cd-test-")
 
 SECTOR_SAMPLES = 588 * 2
 

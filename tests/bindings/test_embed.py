@@ -9,7 +9,8 @@ import os
 import shutil
 import tempfile
 import unittest
-import wave
+
+from support import write_wav
 
 _ROOT = tempfile.mkdtemp(prefix="zorbel-embed-test-")
 atexit.register(shutil.rmtree, _ROOT, True)
@@ -30,11 +31,7 @@ def write_tone_wav(path, seconds, rate=44100, channels=2):
     frames = int(rate * seconds)
     tone = array.array("h", (int(8000 * math.sin(2 * math.pi * 440 * i / rate)) for i in range(frames)))
     samples = array.array("h", (s for s in tone for _ in range(channels)))
-    with open(os.fsencode(path), "wb") as f, wave.open(f, "wb") as w:
-        w.setnchannels(channels)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(samples.tobytes())
+    write_wav(os.fsencode(path), samples, channels, rate)
 
 
 def mp3_frames(path):

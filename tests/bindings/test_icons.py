@@ -2,18 +2,14 @@
 and saved byte for byte, ImageData24's pixels of an icon the test built, icon groups of a PE
 file the test built, PCX pictures decoded to the pixels encoded, and the BMP header numbers."""
 
-import atexit
 import ctypes
 import os
-import shutil
 import struct
-import tempfile
 import unittest
 
-_ROOT = tempfile.mkdtemp(prefix="zorbel-python-icons-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+from support import private_root
+
+_ROOT = private_root("zorbel-python-icons-")
 
 import zorbel  # noqa: E402  (after the environment is set)
 

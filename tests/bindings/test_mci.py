@@ -3,9 +3,7 @@ strings with their readable answers, the German error texts, the wave header rec
 and MIDIFile heard on the WAV output, and a disc image of a drive mapped by the environment."""
 
 import array
-import atexit
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -15,32 +13,11 @@ import time
 import unittest
 import wave
 
-_ROOT = tempfile.mkdtemp(prefix="zorbel-mci-test-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+from support import error_number, noise, private_root, write_wav
+
+_ROOT = private_root("zorbel-mci-test-")
 
 SECTOR_FRAMES = 588  # stereo sample frames in one 2352-byte CD sector
-
-
-def noise(frames, channels, seed=12345):
-    """Loud samples without a 0, so that a lost or changed sample shows."""
-    samples = array.array("h")
-    state = seed
-    for _ in range(frames * channels):
-        state = (state * 1664525 + 1013904223) & 0xFFFFFFFF
-        value = (state >> 16) - 32768
-        samples.append(value or 1)
-    return samples
-
-
-def write_wav(path, samples, channels=2, rate=44100):
-    with wave.open(path, "wb") as w:
-        w.setnchannels(channels)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(samples.tobytes())
-    return path
 
 
 def write_disc(folder, sectors):
@@ -69,14 +46,6 @@ os.environ["ZORBEL_AUDIO_OUTPUT"] = "none"
 import zorbel  # noqa: E402  (after the environment is set)
 
 TOOLS = zorbel.ToolsC
-
-
-def error_number(call, *args):
-    try:
-        call(*args)
-    except zorbel.Error as e:
-        return e.number
-    return None
 
 
 def heard_in_child(script, *args):

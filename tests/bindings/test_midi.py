@@ -3,9 +3,7 @@ in the WAV output for its length, with the tempo change in its length and positi
 that is not MIDI leaves the object closed."""
 
 import array
-import atexit
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -15,10 +13,9 @@ import time
 import unittest
 import wave
 
-_ROOT = tempfile.mkdtemp(prefix="zorbel-midi-test-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+from support import private_root
+
+_ROOT = private_root("zorbel-midi-test-")
 
 import zorbel  # noqa: E402  (after the environment is set)
 

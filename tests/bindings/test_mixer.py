@@ -3,11 +3,9 @@ two mixers walked to their values, writes read back, handle ownership, bad input
 master volume heard on the WAV output."""
 
 import array
-import atexit
 import itertools
 import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -15,28 +13,19 @@ import textwrap
 import unittest
 import wave
 
+from support import error_number, private_root
+
 # The module fixture of the binding's tests. Importing that file points the environment at a
 # root of its own; the lines below point it back at this test's root.
 from test_zorbel import write_module  # noqa: E402
 
-_ROOT = tempfile.mkdtemp(prefix="zorbel-mixer-test-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+_ROOT = private_root("zorbel-mixer-test-")
 os.environ.pop("ZORBEL_MIXER_LAYOUT", None)
 
 import zorbel  # noqa: E402
 
 SPEAKERS = 0xFFFF0000 - (1 << 32)  # line identifiers come back as signed 32-bit values
 _layout_names = itertools.count(1)
-
-
-def error_number(call, *args):
-    try:
-        call(*args)
-    except zorbel.Error as e:
-        return e.number
-    return None
 
 
 def use_layout(layout):

@@ -2,20 +2,15 @@
 host forms, the screen queries and display-mode changes of the virtual screen, and the
 centred picture show ended by its timer, a click or Escape."""
 
-import atexit
 import ctypes
 import os
-import shutil
-import struct
-import tempfile
 import threading
 import time
 import unittest
 
-_ROOT = tempfile.mkdtemp(prefix="zorbel-python-screen-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+from support import private_root, write_bmp
+
+_ROOT = private_root("zorbel-python-screen-")
 
 import zorbel  # noqa: E402  (after the environment is set)
 
@@ -28,23 +23,6 @@ def pattern_colour(x, y):
     return (4 * x, 4 * y, 99)
 
 
-def write_bmp(path, width, height, colour=pattern_colour):
-    """A 24-bit bottom-up BMP file."""
-    stride = (width * 3 + 3) & ~3
-    rows = bytearray()
-    for y in reversed(range(height)):
-        row = bytearray()
-        for x in range(width):
-            red, green, blue = colour(x, y)
-            row += bytes((blue, green, red))
-        rows += row + bytes(stride - len(row))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 0, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + rows)
-    return path
-
-
 def pixel(image, x, y):
     """(red, green, blue) of a DIBSection's pixel, read through its bits address."""
     stride = image.BytesPerScanLine
@@ -55,7 +33,7 @@ def pixel(image, x, y):
 
 class ImageTileTest(unittest.TestCase):
     def setUp(self):
-        self.file = write_bmp(os.path.join(_ROOT, "pattern.bmp"), 32, 32)
+        self.file = write_bmp(os.path.join(_ROOT, "pattern.bmp"), 32, 32, pattern_colour)
         self.target = zorbel.CreateObject("ZorbelKit.DIBSection")
         self.assertTrue(self.target.Create(110, 80))
 
@@ -126,7 +104,7 @@ class ImageTileTest(unittest.TestCase):
 
     def test_a_one_pixel_tile_over_a_huge_area_finishes(self):
         tile = zorbel.CreateObject("ZorbelKit.ImageTile")
-        tile.Filename = write_bmp(os.path.join(_ROOT, "dot.bmp"), 1, 1)
+        tile.Filename = write_bmp(os.path.join(_ROOT, "dot.bmp"), 1, 1, pattern_colour)
         started = time.monotonic()
         tile.TileArea(self.target.hDC, -2000000000, -2000000000, 2147483647, 2147483647)
         self.assertLess(time.monotonic() - started, 30)
@@ -148,7 +126,7 @@ class FormBackgroundTest(unittest.TestCase):
         self.assertEqual(background.BackColor, 0x00336699)
         zorbel.pump()
         self.assertEqual(pixel(self.capture(form, 40, 30), 39, 29), (0x99, 0x66, 0x33))
-        background.Tile.Filename = write_bmp(os.path.join(_ROOT, "tile16.bmp"), 16, 16)
+        background.Tile.Filename = write_bmp(os.path.join(_ROOT, "tile16.bmp"), 16, 16, pattern_colour)
         background.Refresh()
         zorbel.pump()
         image = self.capture(form, 40, 30)

@@ -3,10 +3,8 @@ volume gives, mixed, panned and pitched, the eight effects, the watch window rem
 buffers, and bad input answered by the results and LastDSError."""
 
 import array
-import atexit
 import math
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -14,10 +12,9 @@ import textwrap
 import unittest
 import wave
 
-_ROOT = tempfile.mkdtemp(prefix="zorbel-sound-test-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+from support import private_root, write_wav
+
+_ROOT = private_root("zorbel-sound-test-")
 os.environ.pop("ZORBEL_MIXER_LAYOUT", None)
 
 import zorbel  # noqa: E402
@@ -35,12 +32,7 @@ def write_tone(path, seconds=0.3, freq=441.0, amplitude=16000, rate=RATE, channe
     for i in range(frames):
         value = int(round(amplitude * math.sin(2 * math.pi * freq * i / rate)))
         samples.extend([value] * channels)
-    with wave.open(path, "wb") as w:
-        w.setnchannels(channels)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(samples.tobytes())
-    return path
+    return write_wav(path, samples, channels, rate)
 
 
 def new_folder():

@@ -2,19 +2,14 @@
 sending messages from other Python threads while the owner waits in a modal loop of the
 library, visibility and rectangles."""
 
-import atexit
 import gc
-import os
-import shutil
-import tempfile
 import threading
 import time
 import unittest
 
-_ROOT = tempfile.mkdtemp(prefix="zorbel-python-windows-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+from support import private_root
+
+_ROOT = private_root("zorbel-python-windows-")
 
 import zorbel  # noqa: E402  (after the environment is set)
 

@@ -1,33 +1,22 @@
 """Tests of the Python module zorbel: creation, members, collections, values, records,
 events, the message queue, message boxes, errors and object lifetime."""
 
-import atexit
 import ctypes
 import os
-import shutil
 import sys
 import tempfile
 import threading
 import unittest
 
+from support import error_number, private_root
+
 # The toolkit keeps its registry, temporary files and home below a root of this test's own.
-_ROOT = tempfile.mkdtemp(prefix="zorbel-python-test-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+_ROOT = private_root("zorbel-python-test-")
 os.environ["XDG_DATA_HOME"] = os.path.join(_ROOT, "data")
 
 import zorbel  # noqa: E402  (after the environment is set)
 
 VOICE_USERS_CLSID = "{1A1E168F-4C11-11D2-9958-00C026580632}"
-
-
-def error_number(call, *args, **kwargs):
-    try:
-        call(*args, **kwargs)
-    except zorbel.Error as e:
-        return e.number
-    return None
 
 
 class CaptureExcepthook:

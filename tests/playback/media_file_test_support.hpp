@@ -13,6 +13,7 @@
 #include "frame/ref.hpp"
 #include "platform/window/owned_window.hpp"
 #include "playback/media_file.hpp"
+#include "tests/support/wav_file.hpp"
 
 namespace zorbel::testing {
 
@@ -49,8 +50,6 @@ private:
 
 constexpr int kRate = 44100;
 
-// A 16-bit PCM WAV file of the interleaved samples.
-std::string wavBytes(const std::vector<int16_t>& samples, int channels, int rate = kRate);
 // Loud stereo noise whose channels differ; no sample is 0.
 std::vector<int16_t> noise(size_t frames);
 

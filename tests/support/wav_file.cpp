@@ -16,6 +16,10 @@ uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {
     return v;
 }
 
+void putLe(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
 }  // namespace
 
 int WavContents::peak() const {
@@ -50,6 +54,40 @@ std::optional<WavContents> readWav(const std::string& path) {
     w.samples.resize((b.size() - 44) / 2);
     std::memcpy(w.samples.data(), b.data() + 44, w.samples.size() * 2);
     return w;
+}
+
+std::string wavHeader(int sampleRate, int channels, int bitsPerSample, uint32_t dataSize) {
+    const int blockAlign = channels * (bitsPerSample / 8);
+    std::string out = "RIFF";
+    putLe(out, 36 + dataSize, 4);
+    out += "WAVEfmt ";
+    putLe(out, 16, 4);
+    putLe(out, 1, 2);
+    putLe(out, static_cast<uint32_t>(channels), 2);
+    putLe(out, static_cast<uint32_t>(sampleRate), 4);
+    putLe(out, static_cast<uint32_t>(sampleRate * blockAlign), 4);
+    putLe(out, static_cast<uint32_t>(blockAlign), 2);
+    putLe(out, static_cast<uint32_t>(bitsPerSample), 2);
+    out += "data";
+    putLe(out, dataSize, 4);
+    return out;
+}
+
+std::string wavBytes(const std::vector<int16_t>& samples, int channels, int sampleRate) {
+    std::string out = wavHeader(sampleRate, channels, 16, static_cast<uint32_t>(samples.size() * 2));
+    for (int16_t s : samples) putLe(out, static_cast<uint16_t>(s), 2);
+    return out;
+}
+
+std::vector<int16_t> noise(size_t frames, int channels) {
+    std::vector<int16_t> samples(frames * static_cast<size_t>(channels));
+    uint32_t state = 12345;
+    for (int16_t& s : samples) {
+        state = state * 1664525u + 1013904223u;
+        s = static_cast<int16_t>(static_cast<int32_t>(state >> 16) - 32768);
+        if (s == 0) s = 1;
+    }
+    return samples;
 }
 
 }  // namespace zorbel::testing

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/temp_root.hpp"
+#include "tests/support/wav_file.hpp"
 #include "tools/tools_c.hpp"
 
 namespace zorbel::tools {
@@ -25,31 +26,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void putLittleEndian(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // A 16-bit PCM WAV file of a 440 Hz tone.
 std::string toneWav(int sampleRate, int channels, double seconds) {
     auto frames = static_cast<uint32_t>(sampleRate * seconds);
-    uint32_t dataSize = frames * static_cast<uint32_t>(channels) * 2;
-    std::string wav = "RIFF";
-    putLittleEndian(wav, 36 + dataSize, 4);
-    wav += "WAVEfmt ";
-    putLittleEndian(wav, 16, 4);
-    putLittleEndian(wav, 1, 2);
-    putLittleEndian(wav, static_cast<uint32_t>(channels), 2);
-    putLittleEndian(wav, static_cast<uint32_t>(sampleRate), 4);
-    putLittleEndian(wav, static_cast<uint32_t>(sampleRate * channels * 2), 4);
-    putLittleEndian(wav, static_cast<uint32_t>(channels * 2), 2);
-    putLittleEndian(wav, 16, 2);
-    wav += "data";
-    putLittleEndian(wav, dataSize, 4);
+    std::vector<int16_t> samples;
+    samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(channels));
     for (uint32_t i = 0; i < frames; ++i) {
         auto sample = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / sampleRate));
-        for (int c = 0; c < channels; ++c) putLittleEndian(wav, static_cast<uint16_t>(sample), 2);
+        samples.insert(samples.end(), static_cast<size_t>(channels), sample);
     }
-    return wav;
+    return testing::wavBytes(samples, channels, sampleRate);
 }
 
 struct Mp3Facts {

@@ -14,10 +14,9 @@
 namespace zorbel::gdi {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void put16(Bytes& b, uint32_t v) { b.push_back(v & 0xFF), b.push_back((v >> 8) & 0xFF); }
-void put32(Bytes& b, uint32_t v) { put16(b, v & 0xFFFF), put16(b, v >> 16); }
+using testing::Bytes;
+using testing::put16;
+using testing::put32;
 
 // A bitmap information header followed by a colour table and rows.
 Bytes dib(int32_t w, int32_t h, uint16_t bits, const std::vector<uint32_t>& table, const Bytes& rows) {

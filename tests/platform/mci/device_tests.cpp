@@ -10,7 +10,6 @@
 #include "platform/mci/errors.hpp"
 #include "platform/mci/interpreter.hpp"
 #include "tests/platform/audio/audio_test_support.hpp"
-#include "tests/platform/mci/wave_bytes.hpp"
 #include "tests/support/cd_image_fixture.hpp"
 #include "tests/support/midi_fixture.hpp"
 #include "tests/support/temp_root.hpp"
@@ -18,6 +17,9 @@
 
 namespace zorbel::mci {
 namespace {
+
+using ::zorbel::testing::noise;
+using ::zorbel::testing::wavBytes;
 
 std::string send(const std::string& command, ErrorNumber expected = kOk) {
     std::string reply;
@@ -54,10 +56,11 @@ protected:
 };
 
 TEST_F(DeviceTest, AWaveFilePlaysToTheOutputBitForBit) {
-    const std::vector<int16_t> source = testing::noise(44100 / 4, 2);
-    const std::string file = write("noise.wav", testing::wavBytes(source, 2));
+    const std::vector<int16_t> source = noise(44100 / 4, 2);
+    const std::string file = write("noise.wav", wavBytes(source, 2));
     EXPECT_EQ(send("open \"" + file + "\" alias w"), "1");
     EXPECT_EQ(send("capability w device type"), "waveaudio");
+    EXPECT_EQ(send("capability w uses files"), "true");
     EXPECT_EQ(send("status w length"), "250");
     EXPECT_EQ(send("status w mode"), "stopped");
     send("play w wait");
@@ -67,8 +70,8 @@ TEST_F(DeviceTest, AWaveFilePlaysToTheOutputBitForBit) {
 }
 
 TEST_F(DeviceTest, AWaveRangePlaysOnlyItsFrames) {
-    const std::vector<int16_t> source = testing::noise(44100 / 2, 2);
-    const std::string file = write("range.wav", testing::wavBytes(source, 2));
+    const std::vector<int16_t> source = noise(44100 / 2, 2);
+    const std::string file = write("range.wav", wavBytes(source, 2));
     send("open \"" + file + "\" type waveaudio alias w");
     send("play w from 100 to 200 wait");
     EXPECT_EQ(send("status w position"), "200");
@@ -81,7 +84,7 @@ TEST_F(DeviceTest, AWaveRangePlaysOnlyItsFrames) {
 }
 
 TEST_F(DeviceTest, AWaveDevicePausesResumesAndSeeks) {
-    const std::string file = write("long.wav", testing::wavBytes(testing::noise(44100 * 2, 1), 1));
+    const std::string file = write("long.wav", wavBytes(noise(44100 * 2, 1), 1));
     send("open \"" + file + "\" alias w");
     send("play w");
     EXPECT_EQ(send("status w mode"), "playing");
@@ -106,26 +109,26 @@ TEST_F(DeviceTest, AWaveDevicePausesResumesAndSeeks) {
 
 // Files the wave device refuses with its error, never a crash.
 TEST_F(DeviceTest, BadWaveFilesAreRefused) {
-    const std::vector<int16_t> pcm = testing::noise(100, 2);
+    const std::vector<int16_t> pcm = noise(100, 2);
     struct BadFile {
         const char* name;
         std::string bytes;
         ErrorNumber error;
     };
-    std::string zeroChannels = testing::wavBytes(pcm, 2);
+    std::string zeroChannels = wavBytes(pcm, 2);
     zeroChannels[22] = 0;
-    std::string zeroAlign = testing::wavBytes(pcm, 2);
+    std::string zeroAlign = wavBytes(pcm, 2);
     zeroAlign[32] = 0;
-    std::string hugeData = testing::wavBytes(pcm, 2);
+    std::string hugeData = wavBytes(pcm, 2);
     for (int i = 40; i < 44; ++i) hugeData[static_cast<size_t>(i)] = '\xFF';
-    std::string hugeFormat = testing::wavBytes(pcm, 2);
+    std::string hugeFormat = wavBytes(pcm, 2);
     for (int i = 16; i < 20; ++i) hugeFormat[static_cast<size_t>(i)] = '\x7F';
     const BadFile files[] = {
         {"empty.wav", "", kErrInvalidFile},
         {"text.wav", "this is no sound", kErrInvalidFile},
         {"zero_channels.wav", zeroChannels, kErrInvalidFile},
         {"huge_format.wav", hugeFormat, kErrInvalidFile},
-        {"cut.wav", testing::wavBytes(pcm, 2).substr(0, 30), kErrInvalidFile},
+        {"cut.wav", wavBytes(pcm, 2).substr(0, 30), kErrInvalidFile},
     };
     for (const BadFile& bad : files) {
         send("open \"" + write(bad.name, bad.bytes) + "\" type waveaudio alias bad", bad.error);
@@ -146,9 +149,10 @@ TEST_F(DeviceTest, BadWaveFilesAreRefused) {
 }
 
 TEST_F(DeviceTest, AnyFileTheMediaFrameworkPlaysOpensAsMpegvideo) {
-    const std::vector<int16_t> source = testing::noise(44100 / 5, 2);
-    const std::string file = write("clip.ogg.wav", testing::wavBytes(source, 2));
+    const std::vector<int16_t> source = noise(44100 / 5, 2);
+    const std::string file = write("clip.ogg.wav", wavBytes(source, 2));
     send("open \"" + file + "\" type mpegvideo alias clip");
+    EXPECT_EQ(send("capability clip uses files"), "true");
     EXPECT_EQ(send("status clip length"), "200");
     send("play clip to 100", kErrUnsupportedFunction);
     send("play clip wait");  // the end comes through this thread's queue, pumped while waiting
@@ -173,6 +177,7 @@ TEST_F(DeviceTest, AMidiFileSoundsThroughTheSequencer) {
     if (error == kErrCannotLoadDriver) GTEST_SKIP() << "no SoundFont on this machine";
     ASSERT_EQ(error, kOk);
     EXPECT_EQ(send("capability tune device type"), "sequencer");
+    EXPECT_EQ(send("capability tune uses files"), "true");
     const int length = std::stoi(send("status tune length"));
     EXPECT_NEAR(length, 1000, 100);
     send("play tune wait");

@@ -10,7 +10,6 @@
 #include "platform/mci/simple_sound.hpp"
 #include "platform/mci/wave_header.hpp"
 #include "tests/platform/audio/audio_test_support.hpp"
-#include "tests/platform/mci/wave_bytes.hpp"
 #include "tests/support/temp_root.hpp"
 #include "tests/support/wav_file.hpp"
 
@@ -18,6 +17,8 @@ namespace zorbel::mci {
 namespace {
 
 using namespace std::chrono_literals;
+using ::zorbel::testing::noise;
+using ::zorbel::testing::wavBytes;
 
 class WaveHeaderTest : public ::testing::Test {
 protected:
@@ -29,7 +30,7 @@ protected:
 };
 
 TEST_F(WaveHeaderTest, APcmFileFillsEveryField) {
-    const auto header = readWaveHeader(write(testing::wavBytes(testing::noise(10, 2), 2)));
+    const auto header = readWaveHeader(write(wavBytes(noise(10, 2), 2)));
     ASSERT_TRUE(header);
     EXPECT_TRUE(isRiffWave(*header));
     EXPECT_EQ(header->riffMarker, kRiffMarker);
@@ -42,7 +43,7 @@ TEST_F(WaveHeaderTest, APcmFileFillsEveryField) {
 }
 
 TEST_F(WaveHeaderTest, OtherFilesAreReadButNotRiffWave) {
-    const std::string wave = testing::wavBytes(testing::noise(10, 1), 1);
+    const std::string wave = wavBytes(noise(10, 1), 1);
     struct Case {
         const char* what;
         std::string bytes;
@@ -78,7 +79,7 @@ TEST_F(WaveHeaderTest, MissingFilesAndFoldersAreNotRead) {
 class SimpleSoundTest : public ::testing::Test {
 protected:
     std::string write(const std::string& name, const std::vector<int16_t>& samples) {
-        ::zorbel::testing::writeFile(folder / name, testing::wavBytes(samples, 2));
+        ::zorbel::testing::writeFile(folder / name, wavBytes(samples, 2));
         return (folder / name).string();
     }
     ::zorbel::testing::WavContents heard() {
@@ -93,7 +94,7 @@ protected:
 };
 
 TEST_F(SimpleSoundTest, ASynchronousSoundTakesItsDurationAndIsHeardWhole) {
-    const std::vector<int16_t> sound = testing::noise(44100 / 5, 2);
+    const std::vector<int16_t> sound = noise(44100 / 5, 2);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(playSimpleSound(write("a.wav", sound), kSoundSync));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
@@ -104,9 +105,9 @@ TEST_F(SimpleSoundTest, ASynchronousSoundTakesItsDurationAndIsHeardWhole) {
 }
 
 TEST_F(SimpleSoundTest, ANewSoundStopsALoopingOne) {
-    std::vector<int16_t> loop = testing::noise(4410, 2);
+    std::vector<int16_t> loop = noise(4410, 2);
     for (int16_t& s : loop) s = static_cast<int16_t>(s / 4 | 1);  // its own values
-    const std::vector<int16_t> last = testing::noise(44100 / 10, 2);
+    const std::vector<int16_t> last = noise(44100 / 10, 2);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(playSimpleSound(write("loop.wav", loop), kSoundAsync | kSoundLoop));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
