@@ -39,6 +39,7 @@ void PlayerWindow::connectReports() {
         if (owner_) owner_->playerClicked();
     };
     events.openStateChange = [this](media::OpenState oldState, media::OpenState newState) {
+        if (newState == media::OpenState::Closed) picture_.reset();
         if (oldState == media::OpenState::Closed && newState == media::OpenState::Open) sizeToControl();
     };
     events.readyStateChange = [this](media::ReadyState state) {
@@ -64,6 +65,7 @@ void PlayerWindow::load(PlayerWindowOwner* owner) {
 
 void PlayerWindow::unload() {
     control_.close();
+    picture_.reset();
     window_.reset();
     owner_ = nullptr;
 }
@@ -82,7 +84,7 @@ void PlayerWindow::hide() {
 }
 
 PlayerWindow::ControlSize PlayerWindow::controlSize() const {
-    if (std::optional<media::VideoFrame> frame = control_.videoFrame()) return {frame->width, frame->height};
+    if (picture_) return {picture_->width, picture_->height};
     return {kPanelWidth, kPanelHeight};
 }
 
@@ -100,6 +102,7 @@ void PlayerWindow::sizeToControl() {
 }
 
 void PlayerWindow::showVideoFrame() {
+    picture_ = control_.videoFrame();
     if (!window_) return;
     sizeToControl();  // a new size invalidates the window itself
     window::invalidateWindow(window_.get());
@@ -107,7 +110,7 @@ void PlayerWindow::showVideoFrame() {
 
 void PlayerWindow::paint(window::Surface& surface) const {
     surface.fill(kPanelColour);
-    const std::optional<media::VideoFrame> frame = control_.videoFrame();
+    const std::optional<media::VideoFrame>& frame = picture_;
     if (!frame || frame->width < 0 || frame->height < 0 ||
         frame->pixels.size() < static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height))
         return;

@@ -70,6 +70,7 @@ private:
     media::MediaPlayer control_;
     window::OwnedWindow window_;
     PlayerWindowOwner* owner_ = nullptr;
+    std::optional<media::VideoFrame> picture_;  // the control's current picture, once reported
 };
 
 }  // namespace zorbel::playback

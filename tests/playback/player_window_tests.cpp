@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -68,6 +69,17 @@ TEST_P(PlayerWindowVideoTest, TheWindowTakesThePicturesSizeAndShowsIt) {
     window::runUntil([] { return false; }, 20ms);  // the last picture's paint
     EXPECT_EQ(window::windowRect(player).height, height);
     EXPECT_TRUE(showsPicture()) << std::hex << window::windowSurface(player)->pixel(0, 0);
+
+    // A sound file opened next shows the control's panel again.
+    const std::filesystem::path sound = folder / "after.wav";
+    testing::writeFile(sound, testing::wavBytes(testing::noise(testing::kRate / 10), 2));
+    file->CloseFile();
+    ASSERT_EQ(file->OpenFile(sound.string()), 1);
+    const window::WindowHandle panel = file->playerWindowHandle();
+    window::runUntil([] { return false; }, 20ms);
+    EXPECT_EQ(window::windowRect(panel).width, PlayerWindow::kPanelWidth + kFrameWidth);
+    EXPECT_EQ(window::windowRect(panel).height, PlayerWindow::kPanelHeight + kFrameHeight);
+    EXPECT_FALSE(c.hasColour(window::windowSurface(panel)->pixel(0, 0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, PlayerWindowVideoTest,
