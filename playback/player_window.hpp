@@ -5,7 +5,9 @@
 // long as this object, so its settings (the play count) outlast a load.
 //
 // The window is sized around the control (control width + 9, height + 6 pixels) and, when the
-// owner asks for it, centred on the screen. A click on the window or the control reaches the
+// owner asks for it, centred on the screen. The control's area is its panel, or for a file
+// with video the picture at its natural size; each new picture is painted into the window's
+// pixel surface at the top-left corner. A click on the window or the control reaches the
 // owner through the control's click report, after the click's own message has been handled.
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "platform/media/media_player.hpp"
 #include "platform/window/owned_window.hpp"
+#include "platform/window/surface.hpp"
 
 namespace zorbel::playback {
 
@@ -54,12 +57,20 @@ public:
     void sizeToControl();
 
 private:
+    struct ControlSize {
+        int32_t width;
+        int32_t height;
+    };
+    ControlSize controlSize() const;
+    void showVideoFrame();
+    void paint(window::Surface& surface) const;
     intptr_t handleMessage(window::WindowHandle handle, uint32_t message, intptr_t wParam, intptr_t lParam);
     void connectReports();
 
     media::MediaPlayer control_;
     window::OwnedWindow window_;
     PlayerWindowOwner* owner_ = nullptr;
+    std::optional<media::VideoFrame> picture_;  // the control's current picture, once reported
 };
 
 }  // namespace zorbel::playback

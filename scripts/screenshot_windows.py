@@ -1,8 +1,9 @@
-"""Puts each window kind on the display given by DISPLAY and takes a screenshot of the whole
-screen with ImageMagick's `import`, then ends picture shows with a real click and a real
+"""Puts each window kind on the display given by DISPLAY (the player window showing a video among
+them) and takes a screenshot of the whole screen with ImageMagick's `import`, then ends picture shows with a real click and a real
 Escape key through xdotool (called by scripts/screenshots.sh). Exits with 1 when the display
 does not behave."""
 
+import ctypes
 import os
 import subprocess
 import sys
@@ -87,6 +88,35 @@ def ended_by(name, command):
         sys.exit(f"{name} did not reach the picture show")
 
 
+def write_video(path, seconds=4):
+    """An Ogg video of the colour-bar test pattern with a tone, written by the media framework's tool."""
+    frames, blocks = seconds * 10, seconds * 44100 // 1024
+    pipeline = (f"videotestsrc num-buffers={frames} pattern=smpte ! video/x-raw,width=320,height=240,framerate=10/1 ! "
+                f"theoraenc ! oggmux name=mux ! filesink location={path} audiotestsrc num-buffers={blocks} ! "
+                "audio/x-raw,rate=44100,channels=2 ! audioconvert ! vorbisenc ! mux.")
+    subprocess.run(["gst-launch-1.0", "-q", *pipeline.split()], check=True)
+    return path
+
+
+def video_player():
+    """The player window of a playing video, centred; its picture is checked through CaptureWindow."""
+    media = zorbel.CreateObject("ZorbelKit.MediaFile")
+    if media.OpenFile(write_video(os.path.join(WORK, "clip.avi"))) != 1:
+        sys.exit("the player control cannot open the test video")
+    media.ShowForm(0)
+    media.Play()
+    settle(1.5)
+    shot("player-video")
+    image = zorbel.CreateObject("ZorbelKit.DIBSection")
+    image.Create(320, 240)
+    image.CaptureWindow(zorbel.FindWindow("frmMediaPlayer"))
+    top_left = bytes(ctypes.string_at(image.DIBSectionBitsPtr + (image.Height - 1) * image.BytesPerScanLine, 3))
+    print("player window, top-left pixel (blue, green, red):", tuple(top_left))
+    if max(top_left) < 100:
+        sys.exit("the player window does not show the video's picture")
+    media.CloseFile()
+
+
 def animation():
     form = zorbel.CreateForm(300, 200)
     background = zorbel.CreateObject("ZorbelKit.FormBackground")
@@ -127,6 +157,7 @@ def main():
     coloured = coloured_form()
     del tiled, coloured
     settle()
+    video_player()
     picture_show()
     centre = ("512", "384")
     ended_by("a click", ["xdotool", "mousemove", *centre, "click", "1"])

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Shows the library's window kinds on a virtual X display (Xvfb) through the presentation
 # backend and takes a screenshot of each with ImageMagick's `import`: a host form with a tiled
-# background, a form filled with its back colour, the centred picture show and the three
-# window effects halfway; a real click and a real Escape key end picture shows.
+# background, a form filled with its back colour, the player window playing a video, the
+# centred picture show and the three window effects halfway; a real click and a real Escape key
+# end picture shows.
 # Usage: scripts/screenshots.sh [build folder, default build] [output folder, default screenshots]
-# Needs xvfb, imagemagick and xdotool (scripts/install-deps.sh) and the Python module built in the build
-# folder (target zorbel_python).
+# Needs xvfb, imagemagick, xdotool and gst-launch-1.0 (scripts/install-deps.sh) and the Python
+# module built in the build folder (target zorbel_python).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)

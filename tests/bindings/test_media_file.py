@@ -1,11 +1,13 @@
 """MediaFile through the Python module: a WAV, an MP3 and a module made by the test play to the
 WAV output (what was heard, how long and how loud), the play state, position and length of both
 engines, EndOfMedia after the appended silence, the German error fields of files that cannot be
-opened, a click on the player window, and the fades of the master volume."""
+opened, a click on the player window, a video's pictures in the player window, and the fades of
+the master volume."""
 
 import array
 import ast
 import atexit
+import ctypes
 import json
 import math
 import os
@@ -47,6 +49,21 @@ def noise(frames):
         s = (state >> 16) - 32768
         out.append(s or 1)
     return out
+
+
+def write_video(path, pattern, width, height, seconds=0.6):
+    """An Ogg video (Theora picture of a videotestsrc pattern, Vorbis tone) written by the media
+    framework's command line tool; False when the tool or an encoder is missing."""
+    tool = shutil.which("gst-launch-1.0")
+    if not tool:
+        return False
+    frames, blocks = int(seconds * 10), int(seconds * RATE / 1024)
+    pipeline = (f"videotestsrc num-buffers={frames} pattern={pattern} ! "
+                f"video/x-raw,width={width},height={height},framerate=10/1 ! theoraenc ! oggmux name=mux ! "
+                f"filesink location={path} audiotestsrc num-buffers={blocks} ! "
+                f"audio/x-raw,rate={RATE},channels=2 ! audioconvert ! vorbisenc ! mux.")
+    result = subprocess.run([tool, "-q", *pipeline.split()], capture_output=True, timeout=60)
+    return result.returncode == 0 and os.path.getsize(path) > 0
 
 
 def read_wav(path):
@@ -232,6 +249,39 @@ class PlayerWindowAndFadesTest(unittest.TestCase):
         self.assertEqual(seen, [2])
         self.assertEqual((media.GetStatus(), media.File), (0, ""))
         self.assertEqual(zorbel.FindWindow("frmMediaPlayer"), 0)
+
+    def test_a_video_is_shown_in_the_player_window_at_its_size(self):
+        # The player control claims the file by its name and reads its content whatever the name.
+        clip = os.path.join(self.folder, "clip.avi")
+        if not write_video(clip, "blue", 80, 48):
+            self.skipTest("the media framework cannot encode the test video")
+        media = zorbel.CreateObject("ZorbelKit.MediaFile")
+        ended = []
+        zorbel.connect(media, "EndOfMedia", lambda: ended.append(True))
+        self.assertEqual(media.OpenFile(clip), 1)
+        hwnd = zorbel.FindWindow("frmMediaPlayer")
+        media.Play()
+        for _ in range(100):
+            if ended:
+                break
+            zorbel.wait(0.05)
+        self.assertTrue(ended)
+        zorbel.pump()
+        # The window is the picture plus the frame around the control.
+        image = zorbel.CreateObject("ZorbelKit.DIBSection")
+        self.assertTrue(image.Create(80 + 9, 48 + 6))
+        image.CaptureWindow(hwnd)
+        bits = bytes(ctypes.string_at(image.DIBSectionBitsPtr, image.BytesPerScanLine * image.Height))
+
+        def colour(x, y):
+            at = (image.Height - 1 - y) * image.BytesPerScanLine + 3 * x
+            return bits[at + 2], bits[at + 1], bits[at]
+
+        for x, y in ((0, 0), (79, 47), (40, 24)):
+            red, green, blue = colour(x, y)
+            self.assertTrue(blue > 200 and red < 60 and green < 60, (x, y, red, green, blue))
+        self.assertLess(colour(80 + 8, 48 + 5)[2], 100)  # the frame is not part of the picture
+        media.CloseFile()
 
     def test_fades_move_the_master_volume_and_restore_it(self):
         media = zorbel.CreateObject("ZorbelKit.MediaFile")

@@ -7,51 +7,20 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/media/gst_handles.hpp"
 #include "platform/media/media_player.hpp"
 #include "platform/window/pump.hpp"
 #include "tests/platform/audio/audio_test_support.hpp"
 #include "tests/support/temp_root.hpp"
+#include "tests/support/video_fixture.hpp"
 
 namespace zorbel::media {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::isRed;
 
 constexpr int kWidth = 96;
 constexpr int kHeight = 64;
-
-// Encodes `seconds` of a solid red picture at 10 frames a second with a tone beside it; false
-// when the framework lacks an encoder for it (only the base plug-ins are needed).
-bool writeVideo(const std::string& path, double seconds) {
-    ensureGstreamer();
-    const int frames = static_cast<int>(seconds * 10);
-    const int soundBlocks = static_cast<int>(seconds * 44100 / 1024);
-    const std::string description =
-        "videotestsrc num-buffers=" + std::to_string(frames) + " pattern=red ! video/x-raw,width=" +
-        std::to_string(kWidth) + ",height=" + std::to_string(kHeight) +
-        ",framerate=10/1 ! theoraenc ! oggmux name=mux ! filesink location=\"" + path +
-        "\" audiotestsrc num-buffers=" + std::to_string(soundBlocks) +
-        " ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! vorbisenc ! mux.";
-    GError* rawError = nullptr;
-    GstElement* raw = gst_parse_launch(description.c_str(), &rawError);
-    ErrorPtr error(rawError);
-    if (!raw) return false;
-    ElementPtr pipeline(GST_ELEMENT(gst_object_ref_sink(raw)));
-    if (error) return false;  // an element is missing
-    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
-    BusPtr bus(gst_element_get_bus(pipeline.get()));
-    MessagePtr done(gst_bus_timed_pop_filtered(bus.get(), 20 * GST_SECOND,
-                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
-    const bool written = done && GST_MESSAGE_TYPE(done.get()) == GST_MESSAGE_EOS;
-    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-    return written;
-}
-
-bool isRed(uint32_t pixel) {
-    const int red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
-    return red > 200 && green < 60 && blue < 60;
-}
 
 class VideoOutputTest : public ::testing::Test {
 protected:
@@ -62,7 +31,7 @@ protected:
 
 TEST_F(VideoOutputTest, FramesAtTheNaturalSizeFollowTheSound) {
     const std::string file = (folder / "clip.ogv").string();
-    if (!writeVideo(file, 1.0)) GTEST_SKIP() << "the media framework cannot encode the test video";
+    if (!testing::writeVideo(file, {kWidth, kHeight, 1.0, "red"})) GTEST_SKIP() << "the media framework cannot encode the test video";
     int frameReports = 0, ends = 0;
     player.setEvents({[&] { ++ends; }, nullptr, nullptr, nullptr, nullptr});
     player.onVideoFrame([&] { ++frameReports; });
