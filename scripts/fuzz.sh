@@ -9,7 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 CC=clang CXX=clang++ cmake -S "$here" -B "$here/build-fuzz" -DZORBEL_BUILD_FUZZ=ON -DZORBEL_BUILD_TESTS=OFF \
   -DZORBEL_BUILD_PYTHON=OFF -DZORBEL_SANITIZE=ON >/dev/null
-targets=$(cmake --build "$here/build-fuzz" --target help | sed -n 's/^\.\.\. \(fuzz_[a-z_]*\).*/\1/p')
+targets=$(cmake --build "$here/build-fuzz" --target help | sed -n 's/^\.\.\. \(fuzz_[a-z0-9_]*\).*/\1/p')
 cmake --build "$here/build-fuzz" -j "$(nproc)" --target $targets make_fuzz_seeds
 seeds="$here/build-fuzz/seeds"
 rm -rf "$seeds"
