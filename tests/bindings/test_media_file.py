@@ -259,6 +259,36 @@ class PlayerWindowAndFadesTest(unittest.TestCase):
         self.assertEqual(volumes, sorted(volumes, reverse=True))
         source.StartTimer(20, 0)
 
+    def test_fades_are_heard_from_silence_to_full_and_back(self):
+        # A steady level makes the output sample the fade's gain itself.
+        steady = os.path.join(self.folder, "steady.wav")
+        write_wav(steady, [16000] * (2 * RATE))
+        output = os.path.join(self.folder, "fades.wav")
+        script = textwrap.dedent("""
+            import sys, zorbel
+            media = zorbel.CreateObject("ZorbelKit.MediaFile")
+            saved = media.GlobalVolume
+            media.GlobalVolume = 65535
+            media.Repeat = True
+            media.OpenFile(sys.argv[1])
+            zorbel.wait(0.2)
+            media.FadeIn(1)
+            zorbel.wait(0.3)
+            media.FadeOut(1)
+            zorbel.wait(0.3)
+            media.GlobalVolume = saved
+        """)
+        subprocess.run([sys.executable, "-c", script, steady], check=True, timeout=60,
+                       env=dict(os.environ, ZORBEL_AUDIO_OUTPUT="wav:" + output))
+        left = read_wav(output)[2][0::2]
+        loud = [i for i, sample in enumerate(left) if sample]
+        heard = left[loud[0]:loud[-1] + 1]
+        self.assertAlmostEqual(len(heard) / RATE, 2.3, delta=0.15)
+        self.assertLess(max(heard[:441]), 800)  # the fade-in starts near 0, not at the old volume
+        self.assertAlmostEqual(heard[RATE // 2] / 16000, 0.5, delta=0.2)
+        self.assertEqual(set(heard[int(1.1 * RATE):int(1.2 * RATE)]), {16000})  # restored bit for bit
+        self.assertLess(max(heard[-441:]), 800)  # playback stopped before the volume came back
+
     def test_selecting_a_mixer_that_does_not_exist(self):
         media = zorbel.CreateObject("ZorbelKit.MediaFile")
         with self.assertRaises(zorbel.Error) as caught:
