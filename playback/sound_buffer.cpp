@@ -216,14 +216,19 @@ int32_t SoundBuffer::applyEffects(DirectSoundSecondaryBuffer8& buffer) {
     return 0;
 }
 
+// Start and stop look the buffer up quietly: a number not in use, or a collection the host
+// replaced with Nothing, does nothing.
+Ref<DirectSoundSecondaryBuffer8> SoundBuffer::lookUpQuietly(int32_t bufferId) {
+    if (!started_ || !objectAs<Collection>(Variant(m_BufCol))) return Ref<DirectSoundSecondaryBuffer8>();
+    return findBuffer(keyOf(bufferId));
+}
+
 void SoundBuffer::BufferStart(int32_t bufferId, bool onlyOnce) {
-    if (!started_) return;
-    if (auto buffer = findBuffer(keyOf(bufferId))) buffer->Play(onlyOnce ? 0 : ds::kPlayLooping);
+    if (auto buffer = lookUpQuietly(bufferId)) buffer->Play(onlyOnce ? 0 : ds::kPlayLooping);
 }
 
 void SoundBuffer::BufferStop(int32_t bufferId) {
-    if (!started_) return;
-    if (auto buffer = findBuffer(keyOf(bufferId))) buffer->Stop();
+    if (auto buffer = lookUpQuietly(bufferId)) buffer->Stop();
 }
 
 // A PlaySound buffer removed by the host also leaves the watch list.

@@ -71,6 +71,7 @@ private:
     int32_t applyEffects(DirectSoundSecondaryBuffer8& buffer);
     KeyedCollection& buffers();
     Ref<DirectSoundSecondaryBuffer8> findBuffer(const std::string& key);
+    Ref<DirectSoundSecondaryBuffer8> lookUpQuietly(int32_t bufferId);
     void stopAll();
     void removeFinishedBuffers();
 

@@ -12,6 +12,10 @@ int16_t scaled(int16_t sample, float gain) {
     return static_cast<int16_t>(std::clamp(value, -32768L, 32767L));
 }
 
+bool allZero(const int16_t* samples, size_t count) {
+    return std::all_of(samples, samples + count, [](int16_t sample) { return sample == 0; });
+}
+
 }  // namespace
 
 void GainRamp::startRamp(StereoGain target) {
@@ -21,7 +25,17 @@ void GainRamp::startRamp(StereoGain target) {
 }
 
 void GainRamp::apply(int16_t* samples, size_t frames, int channels, StereoGain target) {
-    if (!(target == target_)) startRamp(target);
+    const bool silentBefore = silentBefore_;
+    silentBefore_ = allZero(samples, frames * static_cast<size_t>(channels));
+    if (!(target == target_)) {
+        if (silentBefore) {
+            // Nothing sounded: there is no click to avoid, and new sound starts at the new gain.
+            current_ = target_ = target;
+            remaining_ = 0;
+        } else {
+            startRamp(target);
+        }
+    }
     const StereoGain unity;
     if (remaining_ == 0 && current_ == unity) return;  // bit-exact at full gain
     for (size_t frame = 0; frame < frames; ++frame) {

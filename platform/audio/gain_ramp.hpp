@@ -1,8 +1,9 @@
 #pragma once
 // Per-channel gains for interleaved 16-bit sound: a left/right pair that one thread sets and the
 // engine thread reads (ChannelGain), and the ramp that applies such a pair to blocks of frames
-// (GainRamp). A change of gain is spread over a few milliseconds so that it makes no click; at
-// unity the samples pass untouched, bit for bit.
+// (GainRamp). A change of gain is spread over a few milliseconds so that it makes no click; a
+// change that follows a block of silence takes effect at once, so a sound starting right after
+// it is not heard at the old gain. At unity the samples pass untouched, bit for bit.
 
 #include <atomic>
 #include <cstddef>
@@ -41,7 +42,8 @@ public:
     explicit GainRamp(StereoGain start) : current_(start), target_(start) {}
 
     // Scales `frames` frames of `channels` (1 or 2) interleaved samples towards `target`. A mono
-    // block takes the mean of the two gains.
+    // block takes the mean of the two gains. When the previous block was all zeros, a new target
+    // applies from the first frame.
     void apply(int16_t* samples, size_t frames, int channels, StereoGain target);
 
     StereoGain current() const { return current_; }
@@ -53,6 +55,7 @@ private:
     StereoGain target_;
     StereoGain step_{0.0f, 0.0f};
     size_t remaining_ = 0;
+    bool silentBefore_ = false;  // the previous block was all zeros
 };
 
 }  // namespace zorbel::audio

@@ -309,6 +309,42 @@ class PlayerWindowAndFadesTest(unittest.TestCase):
         self.assertEqual(volumes, sorted(volumes, reverse=True))
         source.StartTimer(20, 0)
 
+    def test_fades_are_heard_from_silence_to_full_and_back(self):
+        # A steady level makes the output sample the fade's gain itself.
+        steady = os.path.join(self.folder, "steady.wav")
+        write_wav(steady, [16000] * (2 * RATE))
+        output = os.path.join(self.folder, "fades.wav")
+        script = textwrap.dedent("""
+            import sys, zorbel
+            media = zorbel.CreateObject("ZorbelKit.MediaFile")
+            saved = media.GlobalVolume
+            media.GlobalVolume = 65535
+            media.Repeat = True
+            media.OpenFile(sys.argv[1])
+            zorbel.wait(0.2)
+            media.FadeIn(1)
+            zorbel.wait(0.3)
+            media.FadeOut(1)
+            zorbel.wait(0.3)
+            media.GlobalVolume = saved
+        """)
+        subprocess.run([sys.executable, "-c", script, steady], check=True, timeout=60,
+                       env=dict(os.environ, ZORBEL_AUDIO_OUTPUT="wav:" + output))
+        left = read_wav(output)[2][0::2]
+        loud = [i for i, sample in enumerate(left) if sample]
+        heard = left[loud[0]:loud[-1] + 1]
+
+        def level(first, last):  # the loudest sample in that stretch of seconds, as a fraction
+            return max(heard[int(first * RATE):int(last * RATE)]) / 16000
+
+        # The fade-in starts near 0 (the fade's clock runs from Play, a little before the first
+        # sound arrives), not at the volume set before it. A loaded machine may leave gaps in the
+        # sound, so the later checks look at the loudest sample of a stretch.
+        self.assertLess(level(0, 0.01), 0.25)
+        self.assertTrue(0.25 < level(0.45, 0.55) < 0.85, level(0.45, 0.55))
+        self.assertEqual(level(1.05, 1.15), 1)  # the full level again
+        self.assertLess(max(heard[-441:]) / 16000, 0.25)  # playback stopped before the volume came back
+
     def test_selecting_a_mixer_that_does_not_exist(self):
         media = zorbel.CreateObject("ZorbelKit.MediaFile")
         with self.assertRaises(zorbel.Error) as caught:

@@ -245,6 +245,15 @@ class BadInputTest(unittest.TestCase):
         with self.assertRaises(zorbel.Error) as raised:
             self.sb.BufferRemove(7)
         self.assertEqual(raised.exception.number, 5)
+        # A collection the host replaced with Nothing: start and stop look up quietly, removing
+        # and adding use it and raise the object error.
+        self.sb.m_BufCol = None
+        self.sb.BufferStart(1)
+        self.sb.BufferStop(1)
+        for call in (lambda: self.sb.BufferRemove(1), lambda: self.sb.AddBuffer(self.tone)):
+            with self.assertRaises(zorbel.Error) as raised:
+                call()
+            self.assertEqual(raised.exception.number, 91)
 
     def test_device_that_names_no_device_fails_with_the_device_result(self):
         self.sb.Device = "{00000000-0000-0000-0000-000000000001}"

@@ -69,6 +69,25 @@ TEST(GainRampTest, AChangeGlidesWithoutAJumpAndEndsExactly) {
     EXPECT_EQ(samples.back(), 0);
 }
 
+// A sound that starts right after the gain was lowered in silence (a fade that begins with the
+// volume at 0 and then starts playing) must not be heard at the old gain for the ramp's length.
+TEST(GainRampTest, AChangeAfterSilenceAppliesFromTheFirstFrame) {
+    GainRamp ramp;
+    std::vector<int16_t> silence(2 * GainRamp::kRampFrames, 0);
+    ramp.apply(silence.data(), GainRamp::kRampFrames, 2, {1.0f, 1.0f});
+    std::vector<int16_t> sound(2 * GainRamp::kRampFrames, 20000);
+    ramp.apply(sound.data(), GainRamp::kRampFrames, 2, {0.0f, 0.5f});
+    for (size_t i = 0; i < GainRamp::kRampFrames; ++i) {
+        ASSERT_EQ(sound[2 * i], 0) << i;
+        ASSERT_EQ(sound[2 * i + 1], 10000) << i;
+    }
+    // While it sounds, the next change glides again.
+    std::vector<int16_t> more(2 * GainRamp::kRampFrames, 20000);
+    ramp.apply(more.data(), GainRamp::kRampFrames, 2, {0.0f, 1.0f});
+    EXPECT_LT(more[1], 10100);
+    EXPECT_EQ(more.back(), 20000);
+}
+
 TEST(GainRampTest, MonoTakesTheMeanAndLoudGainsClamp) {
     GainRamp mono;
     std::vector<int16_t> warmup(GainRamp::kRampFrames);
