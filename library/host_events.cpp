@@ -2,8 +2,7 @@
 // calls the host's function when its event arrives. A handler's exception cannot travel back
 // through the raising object; it is reported to the raiser as a failed call.
 
-#include <atomic>
-
+#include "frame/event_sink.hpp"
 #include "frame/object.hpp"
 #include "frame/text.hpp"
 #include "include/zorbel/zorbel.hpp"
@@ -12,26 +11,10 @@ namespace zorbel::api {
 
 namespace {
 
-class HandlerSink final : public com::IDispatch {
+class HandlerSink final : public EventSink {
 public:
     HandlerSink(int32_t eventId, EventHandler handler) : eventId_(eventId), handler_(std::move(handler)) {}
 
-    com::HResult QueryInterface(const com::Guid& iid, void** object) override {
-        if (!object) return com::kPointer;
-        *object = nullptr;
-        if (iid != com::IID_IUnknown && iid != com::IID_IDispatch) return com::kNoInterface;
-        AddRef();
-        *object = static_cast<com::IDispatch*>(this);
-        return com::kOk;
-    }
-    uint32_t AddRef() override { return ++refs_; }
-    uint32_t Release() override {
-        uint32_t left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    com::HResult GetIDOfName(std::string_view, int32_t*) override { return com::kUnknownName; }
-    const ClassInfo* GetTypeInfo() override { return nullptr; }
 
     com::HResult Invoke(int32_t id, uint16_t, Variant* args, size_t count, Variant*, com::ExcepInfo* excep) override {
         if (id != eventId_) return com::kOk;  // another event of the source
@@ -49,9 +32,6 @@ public:
     }
 
 private:
-    ~HandlerSink() = default;
-
-    std::atomic<uint32_t> refs_{0};
     int32_t eventId_;
     EventHandler handler_;
 };

@@ -1,8 +1,7 @@
 #include "apps/zorbel-jukebox/event_sink.hpp"
 
-#include <atomic>
-
 #include "frame/error.hpp"
+#include "frame/event_sink.hpp"
 #include "frame/text.hpp"
 
 namespace zorbel::host {
@@ -10,26 +9,10 @@ namespace zorbel::host {
 namespace {
 
 // A dispatch object that the event source calls with the event's member identifier.
-class Sink final : public com::IDispatch {
+class Sink final : public EventSink {
 public:
     explicit Sink(std::map<int32_t, std::function<void()>> byId) : byId_(std::move(byId)) {}
 
-    com::HResult QueryInterface(const com::Guid& iid, void** object) override {
-        if (!object) return com::kPointer;
-        *object = nullptr;
-        if (iid != com::IID_IUnknown && iid != com::IID_IDispatch) return com::kNoInterface;
-        AddRef();
-        *object = static_cast<com::IDispatch*>(this);
-        return com::kOk;
-    }
-    uint32_t AddRef() override { return ++refs_; }
-    uint32_t Release() override {
-        const uint32_t left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    com::HResult GetIDOfName(std::string_view, int32_t*) override { return com::kUnknownName; }
-    const ClassInfo* GetTypeInfo() override { return nullptr; }
     com::HResult Invoke(int32_t id, uint16_t, Variant*, size_t, Variant*, com::ExcepInfo*) override {
         auto handler = byId_.find(id);
         if (handler != byId_.end() && handler->second) handler->second();
@@ -37,9 +20,6 @@ public:
     }
 
 private:
-    ~Sink() = default;
-
-    std::atomic<uint32_t> refs_{0};
     std::map<int32_t, std::function<void()>> byId_;
 };
 

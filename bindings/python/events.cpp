@@ -3,9 +3,8 @@
 // arrives. A handler's exception cannot travel back through the library: it is reported like
 // an uncaught one and the object carries on.
 
-#include <atomic>
-
 #include "bindings/python/binding.hpp"
+#include "frame/event_sink.hpp"
 #include "frame/error.hpp"
 #include "frame/text.hpp"
 
@@ -13,26 +12,10 @@ namespace zorbel::python {
 
 namespace {
 
-class EventSink final : public com::IDispatch {
+class PythonSink final : public EventSink {
 public:
-    EventSink(int32_t eventId, py::object handler) : eventId_(eventId), handler_(holdPython(std::move(handler))) {}
+    PythonSink(int32_t eventId, py::object handler) : eventId_(eventId), handler_(holdPython(std::move(handler))) {}
 
-    com::HResult QueryInterface(const com::Guid& iid, void** object) override {
-        if (!object) return com::kPointer;
-        *object = nullptr;
-        if (iid != com::IID_IUnknown && iid != com::IID_IDispatch) return com::kNoInterface;
-        AddRef();
-        *object = static_cast<com::IDispatch*>(this);
-        return com::kOk;
-    }
-    uint32_t AddRef() override { return ++refs_; }
-    uint32_t Release() override {
-        uint32_t left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    com::HResult GetIDOfName(std::string_view, int32_t*) override { return com::kUnknownName; }
-    const ClassInfo* GetTypeInfo() override { return nullptr; }
 
     com::HResult Invoke(int32_t id, uint16_t, Variant* args, size_t count, Variant*, com::ExcepInfo* excep) override {
         if (id != eventId_) return com::kOk;  // another event of the source
@@ -58,9 +41,6 @@ public:
     }
 
 private:
-    ~EventSink() = default;
-
-    std::atomic<uint32_t> refs_{0};
     int32_t eventId_;
     std::shared_ptr<py::object> handler_;
 };
@@ -97,7 +77,7 @@ Connection connect(py::handle object, const std::string& eventName, py::object h
     connection.source = Ref<com::IEventSource>::adopt(static_cast<com::IEventSource*>(raw));
     connection.event = event->name;
     connection.className = info->name;
-    Ref<EventSink> sink(new EventSink(event->id, std::move(handler)));
+    Ref<PythonSink> sink(new PythonSink(event->id, std::move(handler)));
     com::HResult hr = connection.source->Advise(sink.get(), &connection.cookie);
     if (!com::succeeded(hr)) throw Error(hr, "The object refused the event handler");
     return connection;

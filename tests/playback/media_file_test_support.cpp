@@ -1,31 +1,17 @@
 #include "tests/playback/media_file_test_support.hpp"
 
 #include <algorithm>
-#include <atomic>
 
+#include "frame/event_sink.hpp"
 #include "platform/window/messages.hpp"
 #include "platform/window/timer.hpp"
 #include "platform/window/window.hpp"
 
 namespace zorbel::testing {
 
-class EventLog::Sink final : public com::IDispatch {
+class EventLog::Sink final : public EventSink {
 public:
     explicit Sink(EventLog& log) : log_(log) {}
-    com::HResult QueryInterface(const com::Guid& iid, void** object) override {
-        if (iid != com::IID_IUnknown && iid != com::IID_IDispatch) return com::kNoInterface;
-        AddRef();
-        *object = static_cast<com::IDispatch*>(this);
-        return com::kOk;
-    }
-    uint32_t AddRef() override { return ++refs_; }
-    uint32_t Release() override {
-        const uint32_t left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    com::HResult GetIDOfName(std::string_view, int32_t*) override { return com::kUnknownName; }
-    const ClassInfo* GetTypeInfo() override { return nullptr; }
     com::HResult Invoke(int32_t id, uint16_t, Variant*, size_t, Variant*, com::ExcepInfo*) override {
         static const char* const names[] = {"EndOfMedia", "MediaError", "UserCanceled"};
         if (id < 1 || id > 3) return com::kOk;
@@ -39,9 +25,7 @@ public:
     }
 
 private:
-    ~Sink() = default;
     EventLog& log_;
-    std::atomic<uint32_t> refs_{0};
 };
 
 EventLog::EventLog(playback::MediaFile& file) : file_(&file), sink_(new Sink(*this)) {
