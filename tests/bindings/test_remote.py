@@ -2,20 +2,16 @@
 player program (started from its registered open command, through a link named winamp.exe)
 and reads ID3v1 tags. Runs in its own process with its own registry root."""
 
-import atexit
 import os
-import shutil
 import struct
 import subprocess
-import tempfile
 import time
 import unittest
 import wave
 
-_ROOT = tempfile.mkdtemp(prefix="zorbel-remote-test-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+from support import private_root
+
+_ROOT = private_root("zorbel-remote-test-")
 os.environ["XDG_DATA_HOME"] = os.path.join(_ROOT, "data")
 PLAYER_WAV = os.path.join(_ROOT, "player-output.wav")
 os.environ["ZORBEL_REMOTE_PLAYER_OUTPUT"] = "wav:" + PLAYER_WAV

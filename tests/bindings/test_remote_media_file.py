@@ -3,19 +3,15 @@ the driver installs the remote-control library from the main library's resource 
 it, starts the registered outside player (the stand-in), and an MP3 plays through the remote
 engine to the player's WAV output, ending with EndOfMedia."""
 
-import atexit
 import os
-import shutil
 import subprocess
-import tempfile
 import time
 import unittest
 import wave
 
-_ROOT = tempfile.mkdtemp(prefix="zorbel-remote-media-test-")
-atexit.register(shutil.rmtree, _ROOT, True)
-for _name in ("ZORBEL_ROOT", "TMPDIR", "HOME"):
-    os.environ[_name] = _ROOT
+from support import private_root
+
+_ROOT = private_root("zorbel-remote-media-test-")
 os.environ["XDG_DATA_HOME"] = os.path.join(_ROOT, "data")
 PLAYER_WAV = os.path.join(_ROOT, "player-output.wav")
 os.environ["ZORBEL_REMOTE_PLAYER_OUTPUT"] = "wav:" + PLAYER_WAV

@@ -27,40 +27,8 @@ using namespace std::chrono_literals;
 
 constexpr int kRate = 44100;
 
-void putLe(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A 16-bit PCM WAV file of the given interleaved samples.
-std::string wavBytes(const std::vector<int16_t>& samples, int channels, int rate = kRate) {
-    const auto dataSize = static_cast<uint32_t>(samples.size() * 2);
-    std::string out = "RIFF";
-    putLe(out, 36 + dataSize, 4);
-    out += "WAVEfmt ";
-    putLe(out, 16, 4);
-    putLe(out, 1, 2);
-    putLe(out, static_cast<uint32_t>(channels), 2);
-    putLe(out, static_cast<uint32_t>(rate), 4);
-    putLe(out, static_cast<uint32_t>(rate * channels * 2), 4);
-    putLe(out, static_cast<uint32_t>(channels * 2), 2);
-    putLe(out, 16, 2);
-    out += "data";
-    putLe(out, dataSize, 4);
-    for (int16_t s : samples) putLe(out, static_cast<uint16_t>(s), 2);
-    return out;
-}
-
-// Loud stereo noise whose channels differ, so that a lost, doubled, swapped or scaled sample shows.
-std::vector<int16_t> noise(size_t frames, int channels) {
-    std::vector<int16_t> samples(frames * static_cast<size_t>(channels));
-    uint32_t state = 12345;
-    for (int16_t& s : samples) {
-        state = state * 1664525u + 1013904223u;
-        s = static_cast<int16_t>(static_cast<int32_t>(state >> 16) - 32768);
-        if (s == 0) s = 1;  // the first non-zero sample marks where the sound starts
-    }
-    return samples;
-}
+using testing::noise;
+using testing::wavBytes;
 
 // The frame at which the sound begins in the output: the first frame with a non-zero sample.
 size_t firstSoundingFrame(const testing::WavContents& wav) {
